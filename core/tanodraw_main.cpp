@@ -1,0 +1,4 @@
+// tanodraw [diagram file name]
+#include "core/startup.h"
+
+int main(int argc, char** argv) { return tanodraw_main(argc, argv); }

@@ -1,0 +1,49 @@
+// The host seam.  One backend, chosen at start, presents the kit's display
+// page (with the mouse driver's pointer composited on top, palette applied)
+// and delivers input into the keyboard buffer and the mouse driver:
+//   - headless, when TANODRAW_SCRIPT names a script (see platform/headless);
+//   - SDL, a real window, otherwise.
+//
+// The program never calls a backend directly: its input polls (key
+// available, mouse read, console input) call host_poll, which pumps host
+// events, presents when the picture changed, and sleeps briefly when nothing
+// has changed for a while, so that an idle program does not spin.
+#pragma once
+#include <cstdint>
+
+struct HostBackend {
+    const char* name;
+    bool (*open)(int width, int height);  // graphics mode entered: show the display
+    void (*close)();                      // text display restored: hide/close it
+    void (*pump)(uint32_t wait_ms);       // take host events; may block up to wait_ms
+    void (*present)();                    // show the display page now
+    void (*suspend)();                    // a child program takes the terminal
+    void (*resume)();                     // the child has ended
+    void (*tone)(uint32_t hz);            // start a square wave; 0 stops it
+};
+
+// Picks the backend from the environment (once; later calls are no-ops).
+void host_select_backend();
+const HostBackend& host_backend();
+bool host_is_headless();
+
+void host_poll();                  // called by every input poll of the program
+void host_present_if_changed();
+void host_note_input();            // a backend delivered input (resets the idle count)
+
+// The window's close button (or the end of a script) asks the program to
+// quit; the program takes the request once, as an Exit.
+void host_request_quit();
+bool host_take_quit_request();
+bool host_quit_pending();
+
+// The headless log (TANODRAW_LOG): one line per event, e.g. "beep",
+// "run <program> <arguments>", "shot FILE", "exit".  No-op without a log.
+void host_log(const char* line);
+
+// The displayed picture as 0xRRGGBB pixels, kit_width() x kit_height(), row 0
+// at the top: the display page through the palette, the driver's pointer on
+// top.  Used by the SDL presenter and by headless shots.
+void host_compose_rgb(uint32_t* out);
+// Writes host_compose_rgb as a PNG file; false on failure.
+bool host_write_png(const char* path);
