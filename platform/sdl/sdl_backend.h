@@ -25,9 +25,9 @@ SdlPcKey sdl_pc_key(int sdl_scancode);
 // Shift, Ctrl, Alt and the three lock states.
 uint8_t sdl_shift_flags(uint16_t sdl_mod);
 
-// The mouse driver's button mask of an SDL button mask (SDL_BUTTON_LMASK,
-// MMASK, RMASK): left bit 0, right bit 1, middle bit 2.
-uint16_t sdl_driver_buttons(uint32_t sdl_mask);
+// The mouse driver's button bit of an SDL button number (SDL_BUTTON_LEFT,
+// MIDDLE, RIGHT): left bit 0, right bit 1, middle bit 2; 0 for other buttons.
+uint16_t sdl_driver_button(uint8_t sdl_button);
 
 // Where a picture of src_w x src_h pixels, shown at a 4:3 aspect, lies in a
 // window of win_w x win_h: the largest 4:3 rectangle that fits, centred.
@@ -37,6 +37,7 @@ struct SdlViewport {
 SdlViewport sdl_viewport(int win_w, int win_h);
 
 // A window position (pixels of the window) as a display pixel of a picture
-// of src_w x src_h shown in viewport v, clamped into the picture.
+// of src_w x src_h shown in viewport v, clamped into the picture (positions
+// on the borders around the picture give its nearest edge pixel).
 void sdl_window_to_display(const SdlViewport& v, int src_w, int src_h, int win_x, int win_y, int* col,
                            int* row);

@@ -1,0 +1,411 @@
+// The SDL2 backend: the window, the presenter and the event pump.
+//
+// The display page is uploaded into one streaming texture of the display's
+// own size and drawn into the largest 4:3 rectangle that fits the window
+// (black borders around it), with nearest-pixel scaling, so that 640 x 350
+// and 720 x 348 both look as they did on a 4:3 monitor.  Mouse positions are
+// mapped back through the same rectangle into display pixels.
+//
+// Mouse button changes are handed to the mouse driver one at a time: after a
+// change, further mouse events wait in a small queue of our own until the
+// program has read the driver's state, so that a quick click (press and
+// release within one pump) is never lost.  Keys go straight into the BIOS
+// buffer, which keeps them in order by itself.
+#include "platform/sdl/sdl_backend.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "platform/host.h"
+#include "platform/keyboard.h"
+#include "platform/mouse.h"
+#include "platform/sdl/sdl_audio.h"
+
+namespace {
+
+constexpr int DEFAULT_WINDOW_W = 960;
+constexpr int DEFAULT_WINDOW_H = 720;
+constexpr int MIN_WINDOW_W = 320;
+constexpr int MIN_WINDOW_H = 240;
+constexpr int MAX_DISPLAY_SIDE = 4096;
+constexpr int MAX_EVENTS_PER_PUMP = 1024;
+constexpr size_t MAX_HELD_MOUSE_EVENTS = 64;
+
+// A mouse event waiting for the program to read the previous button change.
+struct HeldMouse {
+    bool is_button;
+    int x, y;          // window position
+    uint16_t buttons;  // driver mask after the event (button events)
+};
+
+struct SdlState {
+    bool video_up = false;
+    bool shutdown_registered = false;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    int width = 0, height = 0;        // display pixels
+    std::vector<uint32_t> staging;    // when the texture's rows are padded
+    uint16_t buttons = 0;             // driver mask, kept from button events
+    bool button_change_unread = false;
+    uint32_t reads_at_change = 0;     // mouse_read_count() when it was handed over
+    std::vector<HeldMouse> held;
+};
+
+SdlState sdl;
+
+void shutdown_all();
+
+// Hints that must be in place before any SDL subsystem starts: SDL leaves
+// SIGINT to the program (it is the DOS Ctrl-Break), and scaling is by
+// nearest pixel.
+void set_hints() {
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    if (!sdl.shutdown_registered) {
+        std::atexit(shutdown_all);
+        sdl.shutdown_registered = true;
+    }
+}
+
+// The window's first size: 960 x 720, made smaller (still 4:3) when the
+// desktop cannot hold it.
+void default_window_size(int* w, int* h) {
+    *w = DEFAULT_WINDOW_W;
+    *h = DEFAULT_WINDOW_H;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return;
+    int max_w = usable.w * 9 / 10, max_h = usable.h * 9 / 10;
+    if (*w <= max_w && *h <= max_h) return;
+    SdlViewport v = sdl_viewport(max_w, max_h);
+    *w = std::max(v.w, MIN_WINDOW_W);
+    *h = std::max(v.h, MIN_WINDOW_H);
+}
+
+void destroy_texture() {
+    if (sdl.texture) SDL_DestroyTexture(sdl.texture);
+    sdl.texture = nullptr;
+}
+
+void destroy_window() {
+    destroy_texture();
+    if (sdl.renderer) SDL_DestroyRenderer(sdl.renderer);
+    sdl.renderer = nullptr;
+    if (sdl.window) SDL_DestroyWindow(sdl.window);
+    sdl.window = nullptr;
+}
+
+// Draws the last uploaded frame into the window again (after an expose or a
+// resize): black borders, the picture in its 4:3 rectangle.
+void redraw() {
+    if (!sdl.renderer || !sdl.texture) return;
+    int out_w = 0, out_h = 0;
+    if (SDL_GetRendererOutputSize(sdl.renderer, &out_w, &out_h) != 0) return;
+    SdlViewport v = sdl_viewport(out_w, out_h);
+    SDL_Rect dst{v.x, v.y, v.w, v.h};
+    SDL_SetRenderDrawColor(sdl.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(sdl.renderer);
+    SDL_RenderCopy(sdl.renderer, sdl.texture, nullptr, &dst);
+    SDL_RenderPresent(sdl.renderer);
+}
+
+// Composes the displayed picture into the texture and shows it.
+void present() {
+    if (!sdl.texture) return;
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(sdl.texture, nullptr, &pixels, &pitch) != 0) return;
+    size_t row_bytes = static_cast<size_t>(sdl.width) * sizeof(uint32_t);
+    if (static_cast<size_t>(pitch) == row_bytes) {
+        host_compose_rgb(static_cast<uint32_t*>(pixels));
+    } else {
+        host_compose_rgb(sdl.staging.data());
+        for (int r = 0; r < sdl.height; ++r)
+            std::memcpy(static_cast<uint8_t*>(pixels) + static_cast<size_t>(r) * static_cast<size_t>(pitch),
+                        sdl.staging.data() + static_cast<size_t>(r) * static_cast<size_t>(sdl.width), row_bytes);
+    }
+    SDL_UnlockTexture(sdl.texture);
+    redraw();
+}
+
+// Opens the window (or reuses it) for a display of width x height pixels.
+bool open(int width, int height) {
+    if (width <= 0 || height <= 0 || width > MAX_DISPLAY_SIDE || height > MAX_DISPLAY_SIDE) return false;
+    if (!sdl.video_up) {
+        set_hints();
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            std::fprintf(stderr, "SDL video: %s\n", SDL_GetError());
+            return false;
+        }
+        sdl.video_up = true;
+    }
+    if (!sdl.window) {
+        int w = 0, h = 0;
+        default_window_size(&w, &h);
+        sdl.window = SDL_CreateWindow("TANODRAW", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                      SDL_WINDOW_RESIZABLE);
+        if (!sdl.window) {
+            std::fprintf(stderr, "SDL window: %s\n", SDL_GetError());
+            return false;
+        }
+        SDL_SetWindowMinimumSize(sdl.window, MIN_WINDOW_W, MIN_WINDOW_H);
+        sdl.renderer = SDL_CreateRenderer(sdl.window, -1, 0);
+        if (!sdl.renderer) sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_SOFTWARE);
+        if (!sdl.renderer) {
+            std::fprintf(stderr, "SDL renderer: %s\n", SDL_GetError());
+            destroy_window();
+            return false;
+        }
+    } else {
+        SDL_ShowWindow(sdl.window);
+    }
+    destroy_texture();
+    sdl.texture = SDL_CreateTexture(sdl.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height);
+    if (!sdl.texture) {
+        std::fprintf(stderr, "SDL texture: %s\n", SDL_GetError());
+        destroy_window();
+        return false;
+    }
+    sdl.width = width;
+    sdl.height = height;
+    sdl.staging.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+    sdl.buttons = 0;
+    sdl.button_change_unread = false;
+    sdl.held.clear();
+    // Keys are read as physical keys, never as text; the driver's pointer is
+    // composited into the picture, so the host's own cursor stays hidden.
+    SDL_StopTextInput();
+    SDL_ShowCursor(SDL_DISABLE);
+    present();
+    return true;
+}
+
+void close() {
+    destroy_window();
+    sdl.staging.clear();
+    sdl.staging.shrink_to_fit();
+    sdl.held.clear();
+    if (sdl.video_up) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    sdl.video_up = false;
+}
+
+void shutdown_all() {
+    close();
+    sdl_audio_shutdown();
+    SDL_Quit();
+}
+
+// Reports a window position to the mouse driver as a display pixel.
+void deliver_position(int x, int y) {
+    if (!sdl.window) return;
+    int win_w = 0, win_h = 0;
+    SDL_GetWindowSize(sdl.window, &win_w, &win_h);
+    int col = 0, row = 0;
+    sdl_window_to_display(sdl_viewport(win_w, win_h), sdl.width, sdl.height, x, y, &col, &row);
+    mouse_host_position(col, row);
+}
+
+void deliver_mouse(const HeldMouse& m) {
+    deliver_position(m.x, m.y);
+    if (m.is_button && m.buttons != sdl.buttons) {
+        sdl.buttons = m.buttons;
+        mouse_host_buttons(sdl.buttons);
+        sdl.button_change_unread = true;
+        sdl.reads_at_change = mouse_read_count();
+    }
+}
+
+// True while a button change handed to the driver has not been read yet.
+bool button_change_pending() {
+    if (sdl.button_change_unread && mouse_read_count() != sdl.reads_at_change) sdl.button_change_unread = false;
+    return sdl.button_change_unread;
+}
+
+// Hands over the held mouse events, oldest first, up to and including the
+// next button change.
+void release_held() {
+    size_t done = 0;
+    while (done < sdl.held.size() && !button_change_pending()) deliver_mouse(sdl.held[done++]);
+    sdl.held.erase(sdl.held.begin(), sdl.held.begin() + static_cast<std::ptrdiff_t>(done));
+}
+
+// A mouse event from SDL: handed over now, or held behind an unread button
+// change (consecutive held motions collapse into the last one).  When the
+// queue is full, its oldest entry is handed over regardless.
+void take_mouse(const HeldMouse& m) {
+    release_held();
+    if (sdl.held.empty() && !button_change_pending()) {
+        deliver_mouse(m);
+        return;
+    }
+    if (!m.is_button && !sdl.held.empty() && !sdl.held.back().is_button) {
+        sdl.held.back() = m;
+        return;
+    }
+    if (sdl.held.size() >= MAX_HELD_MOUSE_EVENTS) {
+        deliver_mouse(sdl.held.front());
+        sdl.held.erase(sdl.held.begin());
+    }
+    sdl.held.push_back(m);
+}
+
+// The button mask after a button event.  Later held events build on the
+// last held mask, so the queue replays the presses and releases in order.
+uint16_t mask_after(const SDL_MouseButtonEvent& b) {
+    uint16_t base = sdl.buttons;
+    for (const HeldMouse& h : sdl.held)
+        if (h.is_button) base = h.buttons;
+    uint16_t bit = sdl_driver_button(b.button);
+    return b.state == SDL_PRESSED ? static_cast<uint16_t>(base | bit) : static_cast<uint16_t>(base & ~bit);
+}
+
+// Modifier and lock keys change only the shift flags; the BIOS puts nothing
+// into the buffer for them.
+bool is_shift_key(uint8_t scan) {
+    switch (scan) {
+        case 0x1D: case 0x2A: case 0x36: case 0x38: case 0x3A: case 0x45: case 0x46: return true;
+        default: return false;
+    }
+}
+
+void handle_key(const SDL_KeyboardEvent& k) {
+    keyboard_set_shift_flags(sdl_shift_flags(k.keysym.mod));
+    host_note_input();
+    if (k.type != SDL_KEYDOWN) return;
+    if (k.keysym.scancode == SDL_SCANCODE_PAUSE) {
+        if (k.keysym.mod & KMOD_CTRL) keyboard_ctrl_break();
+        return;
+    }
+    SdlPcKey pc = sdl_pc_key(k.keysym.scancode);
+    if (pc.scan == 0 || is_shift_key(pc.scan)) return;
+    keyboard_press(pc.scan, pc.keypad);
+}
+
+void handle_window(const SDL_WindowEvent& w) {
+    switch (w.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+            host_request_quit();
+            host_note_input();
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            redraw();
+            break;
+        default:
+            break;
+    }
+}
+
+void handle(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            handle_key(e.key);
+            break;
+        case SDL_MOUSEMOTION:
+            take_mouse(HeldMouse{false, e.motion.x, e.motion.y, 0});
+            host_note_input();
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (sdl_driver_button(e.button.button) == 0) break;
+            take_mouse(HeldMouse{true, e.button.x, e.button.y, mask_after(e.button)});
+            host_note_input();
+            break;
+        case SDL_WINDOWEVENT:
+            handle_window(e.window);
+            break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            present();
+            break;
+        default:
+            break;
+    }
+}
+
+// Takes the host's events.  With wait_ms, blocks in SDL's event wait until
+// an event arrives or the time is up, so that an idle program sleeps.
+void pump(uint32_t wait_ms) {
+    if (!sdl.video_up) {
+        if (wait_ms > 0) SDL_Delay(wait_ms);
+        return;
+    }
+    if (!sdl.held.empty()) release_held();
+    SDL_Event e;
+    int got = wait_ms > 0 ? SDL_WaitEventTimeout(&e, static_cast<int>(std::min<uint32_t>(wait_ms, 1000)))
+                          : SDL_PollEvent(&e);
+    for (int n = 0; got && n < MAX_EVENTS_PER_PUMP; ++n) {
+        handle(e);
+        got = SDL_PollEvent(&e);
+    }
+    if (got) handle(e);
+    sdl_audio_idle();
+}
+
+// A child program takes the terminal: the window goes away and the tone
+// stops.
+void suspend() {
+    sdl_audio_tone(0);
+    if (sdl.window) SDL_HideWindow(sdl.window);
+}
+
+// The child has ended: the window comes back.  Buttons held when it started
+// were released out of our sight.
+void resume() {
+    if (!sdl.window) return;
+    SDL_ShowWindow(sdl.window);
+    SDL_RaiseWindow(sdl.window);
+    sdl.held.clear();
+    sdl.button_change_unread = false;
+    if (sdl.buttons != 0) {
+        sdl.buttons = 0;
+        mouse_host_buttons(0);
+    }
+    present();
+}
+
+void tone(uint32_t hz) {
+    sdl_audio_tone(hz);
+}
+
+const HostBackend BACKEND = {"sdl", open, close, pump, present, suspend, resume, tone};
+
+}  // namespace
+
+const HostBackend& sdl_backend() {
+    return BACKEND;
+}
+
+SdlViewport sdl_viewport(int win_w, int win_h) {
+    if (win_w <= 0 || win_h <= 0) return SdlViewport{0, 0, 0, 0};
+    // The widest 4:3 rectangle: w = 4/3 h, limited by the window's width.
+    int64_t w = win_w, h = win_h;
+    if (w * 3 > h * 4) w = h * 4 / 3;
+    else h = w * 3 / 4;
+    if (w < 1) w = 1;
+    if (h < 1) h = 1;
+    return SdlViewport{static_cast<int>((win_w - w) / 2), static_cast<int>((win_h - h) / 2), static_cast<int>(w),
+                       static_cast<int>(h)};
+}
+
+void sdl_window_to_display(const SdlViewport& v, int src_w, int src_h, int win_x, int win_y, int* col, int* row) {
+    int64_t c = 0, r = 0;
+    if (v.w > 0 && v.h > 0) {
+        int64_t dx = static_cast<int64_t>(win_x) - v.x, dy = static_cast<int64_t>(win_y) - v.y;
+        // Floor division, so that positions left of or above the picture
+        // clamp to its first column or row.
+        c = dx >= 0 ? dx * src_w / v.w : -1;
+        r = dy >= 0 ? dy * src_h / v.h : -1;
+    }
+    *col = static_cast<int>(std::clamp<int64_t>(c, 0, std::max(src_w - 1, 0)));
+    *row = static_cast<int>(std::clamp<int64_t>(r, 0, std::max(src_h - 1, 0)));
+}
