@@ -45,6 +45,13 @@ int kit_init_hercules();
 // until the next initialisation.
 void kit_restore_text_display();
 
+// Hooks to the host, null until the host sets them: kit_on_open is called
+// after a mode has been selected (with its width and height in pixels), so
+// that the host can show the display; kit_on_close when the text display is
+// restored after graphics.  The kit itself opens no window.
+extern void (*kit_on_open)(int width, int height);
+extern void (*kit_on_close)();
+
 // The current display type (0 before initialisation or after restore).
 int kit_display_type();
 // x1, y1, x2, y2 of the whole screen: (0, 0, 639, 349) or (0, 0, 719, 347).
