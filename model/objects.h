@@ -155,11 +155,14 @@ void free_figure(Figure* figure);
 void free_connector(Connector* connector);
 
 // Replaces one of a figure's strings with a fresh copy (empty becomes null);
-// false when memory is exhausted (the old string is kept).  set_figure_text
-// also recomputes text_lines.
-bool set_figure_text(Figure* figure, const char* text);
-bool set_figure_string(char*& field, const char* value);
-uint8_t count_text_lines(const char* text);
+// false when memory is exhausted (the old string is kept).  These only store:
+// they neither draw nor resize.  store_figure_text also recounts text_lines.
+bool store_figure_text(Figure* figure, const char* text);
+bool store_figure_string(char*& field, const char* value);
+// 0 for a null or empty text, else 1 plus the number of carriage returns.
+int16_t count_text_lines(const char* text);
 
 void number_for_file();   // group numbers dense, ids 1.., connector ids refreshed
-void link_after_load();   // rebuild from/to/label from ids; drops connectors with a missing end
+// Rebuilds from/to/label of the live connectors that are not linked yet and
+// counts their ends; drops those with a missing end and unclaimed labels.
+void link_after_load();
