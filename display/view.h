@@ -59,9 +59,6 @@ extern uint16_t current_colour;
 extern uint16_t current_mode;  // KIT_XOR (3, the start value) or KIT_REPLACE (0)
 extern int16_t drawing_page;   // 0 or 1
 
-// The diagram area spans diagram units 100 to 14500 on both axes.
-enum : int16_t { DIAGRAM_LOW = 100, DIAGRAM_HIGH = 14500 };
-
 // Sets the display-mode constants and takes the screen size from the kit's
 // display box (drawing_right becomes screen_width).  display_mode is the
 // kit display type: KIT_COLOUR (16) or KIT_HERCULES (3).
@@ -108,6 +105,9 @@ void draw_ellipse(int cx, int cy, int rx, int ry);
 // Text in the program's own 5 x 7 font: the glyphs' bottom row on row y,
 // the first glyph's left column on x, 6 columns per character.
 void small_text(int y, int x, const char* text);
+// Text in the kit's screen font: the base row on y, the first character's
+// left column on x, char_width + 1 columns per character.
+void draw_string(int y, int x, const char* text);
 // Fill the drawing area / the whole screen with the background colour in
 // replace mode.
 void clear_drawing_area();
