@@ -14,3 +14,11 @@ PointerShape current_pointer_shape();
 // pointer at the pointer position on the display page, unless suppressed.
 void soft_pointer_toggle();
 extern uint8_t soft_pointer_suppress;  // the software pointer is not drawn while not 0
+
+// Hercules mode, by state: draw the software pointer when it is not drawn,
+// remove it when it is.  Both do nothing in the colour mode or while
+// suppressed.  A drawn pointer is removed where it was drawn, with the shape
+// it was drawn with, whatever moved or changed since.
+void soft_pointer_show();
+void soft_pointer_hide();
+bool soft_pointer_drawn();

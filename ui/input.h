@@ -19,9 +19,12 @@ extern uint16_t pointer_y;
 extern uint16_t pointer_x;
 // Set while an automatic scroll is under way with outline scrolling on.
 extern uint16_t outline_scroll_active;
+// Set by the main loop while it waits for an event: a quit request of the
+// host (the window's close button) then ends the wait with MOTION, so that
+// the loop can take it.  Nested loops keep waiting; the request waits for
+// the main loop.
+extern uint8_t main_loop_waiting;
 
-// Diagram limits of scrolling, in diagram units.
-enum { DIAGRAM_MIN = 100, DIAGRAM_MAX = 14500 };
 // Timer divisor of the warning beep (about 184 Hz).
 enum { BEEP_DIVISOR = 6500 };
 // File names: at most 80 characters in all.

@@ -1,0 +1,4 @@
+// Copying figures and connectors.
+#include "edit/copy.h"
+
+void quick_copy() {}

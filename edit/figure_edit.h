@@ -1,0 +1,13 @@
+// Creating, moving and sizing figures.
+#pragma once
+
+// The drag button on empty space: a figure of the current type is created
+// and sized by dragging.
+void create_by_drag();
+// Ctrl with the drag button: sizes the figure under the pointer; false when
+// no figure is under it.
+bool size_interactive();
+// Moves the object under the pointer or the selection.  mode 0 is the drag
+// button's action.  Returns 0 when it did not start, 1 when done, 2 when a
+// move was cancelled.
+int drag_selection(int mode);

@@ -1,0 +1,6 @@
+// Hit testing and selection.
+#include "edit/selection.h"
+
+void click_select() {}
+
+void select_all() {}

@@ -1,0 +1,4 @@
+// The Main Menu and the Miscellaneous Features Menu.
+#include "ui/menus.h"
+
+int main_menu_feature() { return 0; }

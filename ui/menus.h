@@ -1,0 +1,5 @@
+// The Main Menu and the Miscellaneous Features Menu.
+#pragma once
+
+// Shows the Main Menu and runs the chosen feature.
+int main_menu_feature();

@@ -1,0 +1,16 @@
+// The property dialogs and the editor preferences.
+#include "ui/properties.h"
+
+uint8_t end_connect_mode = 1;
+uint8_t auto_scroll = 0;
+uint8_t auto_align = 0;
+uint8_t create_centered = 0;
+uint8_t auto_deselect = 1;
+uint8_t outline_scroll = 0;
+uint8_t end_text_on_move = 1;
+uint8_t show_grid = 0;
+uint8_t snap_centers = 0;
+uint8_t snap_sides = 0;
+int16_t grid_size = 32;
+uint8_t auto_lock = 0;
+uint8_t show_invisible = 0;
