@@ -2,3 +2,5 @@
 #include "ui/menus.h"
 
 int main_menu_feature() { return 0; }
+
+void build_menus() {}

@@ -3,3 +3,5 @@
 
 // Shows the Main Menu and runs the chosen feature.
 int main_menu_feature();
+// Builds the menu lists once at start-up.
+void build_menus();
