@@ -92,6 +92,19 @@ inline void combine(uint8_t& pixel, uint8_t value, uint16_t mode) {
     }
 }
 
+// Exclusive-or of count bytes with value, eight bytes at a time.
+void xor_bytes(uint8_t* p, uint8_t value, size_t count) {
+    const uint64_t wide = value * 0x0101010101010101ull;
+    size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, p + i, 8);
+        word ^= wide;
+        std::memcpy(p + i, &word, 8);
+    }
+    for (; i < count; ++i) p[i] ^= value;
+}
+
 // Kit (x, y), already known to lie on the screen, of the active page.
 inline void put_pixel(int x, int y, uint8_t value, uint16_t mode) {
     combine(kit.pages[kit.active][(kit.height - 1 - y) * kit.width + x], value, mode);
@@ -292,12 +305,15 @@ void kit_fill_box(uint16_t colour, uint16_t mode, uint16_t mask, KitBox box) {
     const Rect r = intersect(normalised(box), screen_rect());
     if (is_empty(r)) return;
     const uint8_t value = pixel_value(colour & mask);
+    const size_t count = static_cast<size_t>(r.x2 - r.x1 + 1);
     for (int y = r.y1; y <= r.y2; ++y) {
-        uint8_t* row = &kit.pages[kit.active][(kit.height - 1 - y) * kit.width];
+        uint8_t* row = &kit.pages[kit.active][(kit.height - 1 - y) * kit.width + r.x1];
         if (mode == KIT_REPLACE) {
-            std::memset(row + r.x1, value, static_cast<size_t>(r.x2 - r.x1 + 1));
+            std::memset(row, value, count);
+        } else if (mode == KIT_XOR) {
+            xor_bytes(row, value, count);
         } else {
-            for (int x = r.x1; x <= r.x2; ++x) combine(row[x], value, mode);
+            for (size_t i = 0; i < count; ++i) combine(row[i], value, mode);
         }
     }
     note_drawn(kit.active);
