@@ -1,0 +1,126 @@
+// The DOS environment: the host's, with TANOHOME and TANOUSER shown in DOS
+// form.  A value the host gives in DOS form ("X:..." or "\...") is taken as
+// it is; a host path is translated.  Without a host value TANOHOME is the
+// installed data folder and TANOUSER the user's configuration folder
+// ($XDG_CONFIG_HOME/tanodraw, else ~/.config/tanodraw), which is created
+// when something is first written into it.
+#include "platform/dos_host.h"
+#include "platform/dos_internal.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <sys/stat.h>
+
+#ifndef TANO_DATA_DIR
+#define TANO_DATA_DIR "/usr/share/tanodraw"
+#endif
+
+namespace dos_internal {
+
+namespace {
+
+// Values handed out by dos_getenv; each stays valid until the next call for
+// the same name gives a different value.
+std::map<std::string, std::string> shown;
+
+bool dos_form(const char* value) {
+    return (std::isalpha(static_cast<unsigned char>(value[0])) && value[1] == ':') || value[0] == '\\';
+}
+
+std::string default_user_folder() {
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    if (xdg && xdg[0] == '/') return std::string(xdg) + "/tanodraw";
+    const char* home = std::getenv("HOME");
+    if (home && home[0] == '/') return std::string(home) + (std::string(home) == "/" ? "" : "/") + ".config/tanodraw";
+    return std::string();
+}
+
+// The DOS form of a host value, or the value itself when it has no DOS form.
+std::string translated(const char* value) {
+    if (dos_form(value)) return value;
+    std::string dos;
+    if (host_to_dos_path(value, &dos) == 0) return dos;
+    return value;
+}
+
+const char* remember(const char* name, const std::string& value) {
+    std::string& slot = shown[name];
+    if (slot != value) slot = value;
+    return slot.c_str();
+}
+
+bool make_folders(const std::string& path) {
+    std::string partial;
+    for (size_t i = 1; i <= path.size(); ++i) {
+        if (i == path.size() || path[i] == '/') {
+            partial = path.substr(0, i);
+            if (mkdir(partial.c_str(), 0777) != 0 && errno != EEXIST) return false;
+        }
+    }
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+bool pending_user_folder(std::string* host, std::string* dos) {
+    const char* set = std::getenv("TANOUSER");
+    if (set && *set) return false;
+    std::string folder = default_user_folder();
+    if (folder.empty()) return false;
+    struct stat st;
+    if (stat(folder.c_str(), &st) == 0) return false;
+    if (host_to_dos_path(folder.c_str(), dos) != 0) return false;
+    *host = folder;
+    return true;
+}
+
+// Creates the default user folder when target lies inside it and it does
+// not exist yet.
+bool create_user_folder_for(const DosPath& target) {
+    std::string host, dos;
+    if (!pending_user_folder(&host, &dos)) return false;
+    DosPath folder;
+    if (parse_path(dos.c_str(), &folder, true) != 0 || folder.drive != target.drive) return false;
+    if (target.parts.size() <= folder.parts.size()) return false;
+    for (size_t i = 0; i < folder.parts.size(); ++i) {
+        std::string a = folder.parts[i], b = target.parts[i];
+        for (char& c : a) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        for (char& c : b) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (a != b) return false;
+    }
+    return make_folders(host);
+}
+
+void reset_environment() {
+    // Pointers handed out stay valid: values are only replaced when they change.
+}
+
+}  // namespace dos_internal
+
+using namespace dos_internal;
+
+const char* dos_getenv(const char* name) {
+    if (!name || !*name) return nullptr;
+    std::string key = name;
+    for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const char* value = std::getenv(key.c_str());
+    if (!value) value = std::getenv(name);
+    if (key == "TANOHOME") {
+        if (value && *value) return remember("TANOHOME", translated(value));
+        return remember("TANOHOME", translated(TANO_DATA_DIR));
+    }
+    if (key == "TANOUSER") {
+        if (value && *value) return remember("TANOUSER", translated(value));
+        std::string folder = default_user_folder();
+        if (folder.empty()) return nullptr;
+        std::string dos;
+        if (host_to_dos_path(folder.c_str(), &dos) != 0) return nullptr;
+        return remember("TANOUSER", dos);
+    }
+    return value;
+}

@@ -1,0 +1,144 @@
+// What the parts of the DOS layer share among themselves: the drive table,
+// parsed DOS paths, directory listings with their DOS names, resolution of a
+// DOS path to a host path, the last error and the handle table.  Nothing
+// outside platform/dos_*.cpp includes this.
+#pragma once
+#include "platform/dos.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace dos_internal {
+
+constexpr int MAX_DRIVES = 26;
+constexpr size_t MAX_DOS_PATH = 127;  // longest DOS path the layer accepts
+
+// ---------------------------------------------------------------- errors
+int fail(int error);       // stores error as the last error and returns it
+int fail_minus1(int error);  // stores error and returns -1
+int error_from_errno(int err, bool last_component);
+
+// ---------------------------------------------------------------- drives
+struct Drive {
+    bool mapped = false;     // C: always, other letters through the environment
+    bool ready = false;      // the host folder exists
+    std::string root;        // host folder as given ("/" for C:)
+    std::string real_root;   // the same with every link resolved
+    std::string directory;   // current directory, components joined by '\', no leading '\'
+};
+
+void ensure_initialized();
+void reset_drives();
+int drive_count();
+Drive* drive_at(int index);  // null above the drive count
+int current_drive();
+void set_current_drive(int index);
+
+// A DOS path taken apart: the drive and the components from the root, with
+// ".", ".." and the current directory already applied.
+struct DosPath {
+    int drive = 0;
+    std::vector<std::string> parts;  // as written (not yet upper-cased)
+};
+
+// Parses path into an absolute DosPath.  Fails with 15 for a letter above the
+// drive count and, after raising the critical error, with 21 for a drive
+// that is not ready.  quiet suppresses the critical error (the drive is then
+// simply refused with 21).
+int parse_path(const char* path, DosPath* out, bool quiet = false);
+std::string format_path(const DosPath& path);  // "C:\A\B"
+
+// ---------------------------------------------------------------- names
+bool valid_name_char(unsigned char c);
+// True when name (any case) is a valid 8.3 DOS name; upper is its DOS spelling.
+bool is_dos_name(const std::string& name, std::string* upper);
+// The DOS name a new file gets: upper case, the name cut to 8 and the
+// extension to 3 characters as DOS does; false when the name cannot be one.
+bool new_dos_name(const std::string& name, std::string* dos_name);
+// The blank-padded 11-character form of a name or pattern ('*' expanded to '?').
+std::string fcb_form(const std::string& name);
+bool fcb_match(const std::string& pattern11, const std::string& name11);
+bool is_device_name(const std::string& component, int* device);
+
+struct Entry {
+    std::string host_name;
+    std::string dos_name;
+    bool is_directory = false;
+    bool is_link = false;
+};
+
+// The entries of one host directory with their DOS names, in ascending order
+// of the DOS name.  Entries whose links lead outside real_root (or nowhere)
+// are left out.  Returns false when the directory cannot be read.
+bool list_directory(const std::string& host_dir, const std::string& real_root, std::vector<Entry>* entries);
+// Computes the DOS names of a set of host names (all of one directory):
+// valid 8.3 names in upper case, the others NAME~N.EXT aliases.
+void assign_dos_names(std::vector<Entry>* entries);
+const Entry* find_entry(const std::vector<Entry>& entries, const std::string& component);
+
+struct Resolved {
+    std::string host;          // the host path
+    std::string parent_host;   // the host folder that holds it
+    std::string dos_name;      // its DOS name (upper case for a new one)
+    std::vector<std::string> dos_parts;  // every component's DOS name, from the root
+    bool exists = false;
+    bool is_directory = false;
+    bool is_root = false;
+};
+
+// Resolves a parsed DOS path to the host.  With allow_new the last component
+// may be missing (then it gets its new DOS name); otherwise a missing last
+// component is 2 and a missing folder on the way 3.
+int resolve(const DosPath& path, bool allow_new, Resolved* out);
+// Parses and resolves in one.
+int resolve_path(const char* path, bool allow_new, Resolved* out, DosPath* parsed = nullptr);
+// True when host (an existing path) lies inside the drive's folder.
+bool inside_drive(const Drive& drive, const std::string& host);
+
+// Host executable lookup: in host_dir, an executable regular file whose name
+// is base in any letter case (the lower-case spelling first), not leading
+// outside real_root.
+bool find_host_executable(const std::string& host_dir, const std::string& real_root, const std::string& base,
+                          std::string* host);
+// For NAME.EXE / NAME.COM (any case): true with base = NAME.
+bool executable_extension(const std::string& component, std::string* base);
+
+// ---------------------------------------------------------------- environment
+// The user folder's host path when it is the default one (not set by the
+// host) and does not exist yet; its DOS form in *dos_form.
+bool pending_user_folder(std::string* host, std::string* dos_form);
+// Called when creating target failed with 3: creates the default user
+// folder when target lies inside it; true when it did.
+bool create_user_folder_for(const DosPath& target);
+void reset_environment();
+
+// ---------------------------------------------------------------- devices
+enum DeviceKind { DEV_NONE = 0, DEV_CON, DEV_NUL, DEV_LPT1, DEV_LPT2, DEV_LPT3, DEV_PRN };
+
+// ---------------------------------------------------------------- handles
+struct Handle {
+    bool used = false;
+    int fd = -1;
+    int device = DEV_NONE;   // DeviceKind, or DEV_NONE for a file
+    bool readable = false;
+    bool writable = false;
+    bool raw = false;        // devices: raw (binary) mode
+    bool written = false;    // files: written since opened
+    int drive = 0;
+    int child = -1;          // pid of the command a printer port pipes into
+};
+
+constexpr int MAX_HANDLES = 40;
+// Opens a file (or device) on a new handle for a stream's mode; -1 with the
+// error set.  create makes a missing file, truncate empties an existing one.
+int open_for_stream(const char* path, bool readable, bool writable, bool create, bool truncate);
+Handle* handle_at(int handle);
+int allocate_handle();  // lowest free handle >= 5, or -1 (error 4 set)
+// Opens a device on a new handle; -1 with the error set.
+int open_device(int device, bool for_write);
+int close_device(Handle* h);  // 0 or DOS error
+long write_device(Handle* h, const void* buffer, size_t bytes);
+long read_device(Handle* h, void* buffer, size_t bytes);
+
+}  // namespace dos_internal

@@ -1,0 +1,485 @@
+// Names: 8.3 DOS names of host files, NAME~N.EXT aliases for host names that
+// are not DOS names, case-insensitive resolution of DOS paths to host paths
+// and back, DOS wildcards, and the .EXE/.COM lookup of host executables.
+//
+// Confinement: a DOS path is resolved one component at a time through the
+// listing of the host folder that holds it.  ".." was already applied by the
+// parser and stops at the drive's root; a listing never holds "." or "..";
+// and a symbolic link appears in a listing only when the place it leads to
+// exists and lies inside the drive's folder.  So whatever the DOS name, the
+// host path it reaches stays inside its drive.  A new file is always created
+// exclusively (never through an existing link).
+#include "platform/dos_host.h"
+#include "platform/dos_internal.h"
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <map>
+#include <set>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace dos_internal {
+
+namespace {
+
+std::string upper(const std::string& s) {
+    std::string out = s;
+    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return out;
+}
+
+bool all_valid(const std::string& s) {
+    for (char c : s)
+        if (!valid_name_char(static_cast<unsigned char>(c))) return false;
+    return true;
+}
+
+bool equal_ignoring_case(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && upper(a) == upper(b);
+}
+
+bool is_inside(const std::string& real, const std::string& real_root) {
+    if (real_root == "/") return true;
+    return real == real_root || (real.size() > real_root.size() && real.compare(0, real_root.size(), real_root) == 0 &&
+                                 real[real_root.size()] == '/');
+}
+
+std::string join_host(const std::string& dir, const std::string& name) {
+    return dir == "/" ? "/" + name : dir + "/" + name;
+}
+
+bool executable_file(const std::string& host) {
+    struct stat st;
+    return stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0111) != 0;
+}
+
+// The alias of one host name with number n: the first usable characters of
+// the name (six, fewer when the number needs more digits), "~n", and the
+// first three usable characters of the extension.
+std::string alias_for(const std::string& base, const std::string& ext, int n) {
+    std::string digits = std::to_string(n);
+    size_t keep = std::min<size_t>(6, 7 - std::min<size_t>(7, digits.size()));
+    std::string alias = base.substr(0, keep) + "~" + digits;
+    if (!ext.empty()) alias += "." + ext;
+    return alias;
+}
+
+// Splits a host name into the usable characters of its name and extension:
+// leading dots are dropped, the extension follows the last dot.
+void alias_parts(const std::string& host_name, std::string* base, std::string* ext) {
+    size_t start = 0;
+    while (start < host_name.size() && host_name[start] == '.') ++start;
+    std::string s = host_name.substr(start);
+    size_t dot = s.rfind('.');
+    std::string b = dot == std::string::npos || dot == 0 ? s : s.substr(0, dot);
+    std::string e = dot == std::string::npos || dot == 0 ? "" : s.substr(dot + 1);
+    base->clear();
+    ext->clear();
+    for (char c : b)
+        if (c != '.' && valid_name_char(static_cast<unsigned char>(c)))
+            *base += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char c : e)
+        if (ext->size() < 3 && valid_name_char(static_cast<unsigned char>(c)))
+            *ext += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (base->empty()) *base = "_";
+}
+
+// The DOS name a component of a DOS path asks for: upper case, a bare
+// trailing dot removed ("NAME." is "NAME").
+std::string wanted_name(const std::string& component) {
+    std::string name = upper(component);
+    if (name.size() > 1 && name.back() == '.' && name.find('.') == name.size() - 1) name.pop_back();
+    return name;
+}
+
+bool device_base(const std::string& upper_name) {
+    int device;
+    return is_device_name(upper_name, &device);
+}
+
+}  // namespace
+
+bool valid_name_char(unsigned char c) {
+    if (std::isalnum(c) && c < 128) return true;
+    return std::strchr("!#$%&'()-@^_`{}~", c) != nullptr && c != 0;
+}
+
+bool is_dos_name(const std::string& name, std::string* upper_name) {
+    size_t dot = name.find('.');
+    std::string base = dot == std::string::npos ? name : name.substr(0, dot);
+    std::string ext = dot == std::string::npos ? "" : name.substr(dot + 1);
+    if (base.empty() || base.size() > 8 || ext.size() > 3) return false;
+    if (dot != std::string::npos && ext.empty()) return false;
+    if (!all_valid(base) || !all_valid(ext)) return false;
+    if (upper_name) *upper_name = upper(name);
+    return true;
+}
+
+bool new_dos_name(const std::string& name, std::string* dos_name) {
+    std::string n = wanted_name(name);
+    size_t dot = n.find('.');
+    std::string base = dot == std::string::npos ? n : n.substr(0, dot);
+    std::string ext = dot == std::string::npos ? "" : n.substr(dot + 1);
+    if (ext.find('.') != std::string::npos) return false;
+    if (base.size() > 8) base.resize(8);
+    if (ext.size() > 3) ext.resize(3);
+    if (base.empty() || !all_valid(base) || !all_valid(ext)) return false;
+    *dos_name = ext.empty() ? base : base + "." + ext;
+    return !device_base(*dos_name);
+}
+
+std::string fcb_form(const std::string& name) {
+    if (name == ".") return ".          ";
+    if (name == "..") return "..         ";
+    std::string out(11, ' ');
+    size_t i = 0;
+    size_t k = 0;
+    for (; i < name.size() && name[i] != '.'; ++i) {
+        if (k >= 8) continue;
+        if (name[i] == '*') {
+            while (k < 8) out[k++] = '?';
+        } else {
+            out[k++] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[i])));
+        }
+    }
+    if (i < name.size()) ++i;  // the dot
+    k = 8;
+    for (; i < name.size(); ++i) {
+        if (k >= 11) break;
+        if (name[i] == '*') {
+            while (k < 11) out[k++] = '?';
+        } else {
+            out[k++] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[i])));
+        }
+    }
+    return out;
+}
+
+bool fcb_match(const std::string& pattern11, const std::string& name11) {
+    for (size_t i = 0; i < 11; ++i)
+        if (pattern11[i] != '?' && pattern11[i] != name11[i]) return false;
+    return true;
+}
+
+bool is_device_name(const std::string& component, int* device) {
+    std::string n = upper(component);
+    if (!n.empty() && n.back() == ':') n.pop_back();
+    size_t dot = n.find('.');
+    if (dot != std::string::npos) n.resize(dot);
+    static const struct {
+        const char* name;
+        int device;
+    } devices[] = {{"CON", DEV_CON}, {"NUL", DEV_NUL}, {"PRN", DEV_PRN},
+                   {"LPT1", DEV_LPT1}, {"LPT2", DEV_LPT2}, {"LPT3", DEV_LPT3}};
+    for (const auto& d : devices) {
+        if (n == d.name) {
+            *device = d.device;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool executable_extension(const std::string& component, std::string* base) {
+    std::string n = upper(component);
+    if (n.size() < 5) return false;
+    std::string ext = n.substr(n.size() - 4);
+    if (ext != ".EXE" && ext != ".COM") return false;
+    *base = n.substr(0, n.size() - 4);
+    return true;
+}
+
+// Gives every entry its DOS name.  Host names that are DOS names (in any
+// case) keep them, the first in byte order winning when two differ only in
+// case; the rest get NAME~N.EXT, N counting from 1 per name and extension in
+// the byte order of the host names, skipping numbers whose alias is taken.
+void assign_dos_names(std::vector<Entry>* entries) {
+    std::sort(entries->begin(), entries->end(),
+              [](const Entry& a, const Entry& b) { return a.host_name < b.host_name; });
+    std::set<std::string> taken;
+    std::vector<Entry*> need_alias;
+    for (Entry& e : *entries) {
+        std::string name;
+        if (is_dos_name(e.host_name, &name) && !device_base(name) && taken.insert(name).second) {
+            e.dos_name = name;
+        } else {
+            e.dos_name.clear();
+            need_alias.push_back(&e);
+        }
+    }
+    std::map<std::string, int> next_number;
+    for (Entry* e : need_alias) {
+        std::string base, ext;
+        alias_parts(e->host_name, &base, &ext);
+        std::string key = base.substr(0, 6) + "." + ext;
+        int n = next_number.count(key) ? next_number[key] : 1;
+        for (;; ++n) {
+            if (n > 999999) break;  // seven characters of number would leave no name
+            std::string alias = alias_for(base, ext, n);
+            if (taken.insert(alias).second) {
+                e->dos_name = alias;
+                break;
+            }
+        }
+        next_number[key] = n + 1;
+    }
+    entries->erase(std::remove_if(entries->begin(), entries->end(), [](const Entry& e) { return e.dos_name.empty(); }),
+                   entries->end());
+    std::sort(entries->begin(), entries->end(), [](const Entry& a, const Entry& b) { return a.dos_name < b.dos_name; });
+}
+
+// Reads one host folder.  Links are followed only to places inside
+// real_root; links elsewhere, and links that lead nowhere, are left out.
+bool list_directory(const std::string& host_dir, const std::string& real_root, std::vector<Entry>* entries) {
+    entries->clear();
+    DIR* dir = opendir(host_dir.c_str());
+    if (!dir) return false;
+    while (struct dirent* d = readdir(dir)) {
+        std::string name = d->d_name;
+        if (name == "." || name == "..") continue;
+        Entry e;
+        e.host_name = name;
+        std::string host = join_host(host_dir, name);
+        unsigned char type = d->d_type;
+        if (type == DT_UNKNOWN) {
+            struct stat st;
+            if (lstat(host.c_str(), &st) != 0) continue;
+            type = S_ISLNK(st.st_mode) ? DT_LNK : S_ISDIR(st.st_mode) ? DT_DIR : DT_REG;
+        }
+        if (type == DT_LNK) {
+            e.is_link = true;
+            char real[PATH_MAX];
+            if (!realpath(host.c_str(), real) || !is_inside(real, real_root)) continue;
+            struct stat st;
+            if (stat(real, &st) != 0) continue;
+            e.is_directory = S_ISDIR(st.st_mode);
+        } else {
+            e.is_directory = type == DT_DIR;
+        }
+        entries->push_back(e);
+    }
+    closedir(dir);
+    assign_dos_names(entries);
+    return true;
+}
+
+// The entry a component names: its DOS name in any case, or else the host
+// name itself in any case (so that a long host name typed in full is found).
+const Entry* find_entry(const std::vector<Entry>& entries, const std::string& component) {
+    std::string name = wanted_name(component);
+    if (name.find_first_of("*?") != std::string::npos) return nullptr;
+    auto it = std::lower_bound(entries.begin(), entries.end(), name,
+                               [](const Entry& e, const std::string& n) { return e.dos_name < n; });
+    if (it != entries.end() && it->dos_name == name) return &*it;
+    const Entry* found = nullptr;
+    for (const Entry& e : entries) {
+        if (e.host_name == component) return &e;
+        if (!found && equal_ignoring_case(e.host_name, component)) found = &e;
+    }
+    return found;
+}
+
+bool inside_drive(const Drive& drive, const std::string& host) {
+    char real[PATH_MAX];
+    if (!realpath(host.c_str(), real)) return false;
+    return is_inside(real, drive.real_root);
+}
+
+bool find_host_executable(const std::string& host_dir, const std::string& real_root, const std::string& base,
+                          std::string* host) {
+    if (base.empty()) return false;
+    std::vector<std::string> matches;
+    DIR* dir = opendir(host_dir.c_str());
+    if (!dir) return false;
+    while (struct dirent* d = readdir(dir)) {
+        std::string name = d->d_name;
+        if (name != "." && name != ".." && equal_ignoring_case(name, base)) matches.push_back(name);
+    }
+    closedir(dir);
+    std::sort(matches.begin(), matches.end());
+    std::string lower = base;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::stable_partition(matches.begin(), matches.end(), [&](const std::string& m) { return m == lower; });
+    for (const std::string& m : matches) {
+        std::string candidate = join_host(host_dir, m);
+        char real[PATH_MAX];
+        if (!realpath(candidate.c_str(), real) || !is_inside(real, real_root)) continue;
+        if (executable_file(candidate)) {
+            *host = candidate;
+            return true;
+        }
+    }
+    return false;
+}
+
+// Walks a parsed DOS path down from its drive's folder.  The last component
+// may be new when allow_new is set; a NAME.EXE or NAME.COM that names no
+// file finds the host executable NAME.
+int resolve(const DosPath& path, bool allow_new, Resolved* out) {
+    Drive* drive = drive_at(path.drive);
+    if (!drive || !drive->ready) return fail(DOS_E_NOT_READY);
+    *out = Resolved();
+    out->host = drive->real_root;
+    out->parent_host = drive->real_root;
+    out->exists = true;
+    out->is_directory = true;
+    out->is_root = path.parts.empty();
+    std::vector<Entry> entries;
+    for (size_t i = 0; i < path.parts.size(); ++i) {
+        bool last = i + 1 == path.parts.size();
+        const std::string& component = path.parts[i];
+        if (!list_directory(out->host, drive->real_root, &entries)) return fail(DOS_E_PATH_NOT_FOUND);
+        const Entry* e = find_entry(entries, component);
+        std::string new_name;
+        if (!e && last && allow_new && new_dos_name(component, &new_name)) e = find_entry(entries, new_name);
+        out->parent_host = out->host;
+        if (e) {
+            if (!last && !e->is_directory) return fail(DOS_E_PATH_NOT_FOUND);
+            out->host = join_host(out->host, e->host_name);
+            out->dos_name = e->dos_name;
+            out->dos_parts.push_back(e->dos_name);
+            out->is_directory = e->is_directory;
+            continue;
+        }
+        std::string base, host_exe;
+        if (last && executable_extension(component, &base) &&
+            find_host_executable(out->host, drive->real_root, base, &host_exe)) {
+            out->host = host_exe;
+            out->dos_name = wanted_name(component);
+            out->dos_parts.push_back(out->dos_name);
+            out->is_directory = false;
+            continue;
+        }
+        if (!last) return fail(DOS_E_PATH_NOT_FOUND);
+        if (!allow_new) return fail(DOS_E_FILE_NOT_FOUND);
+        if (new_name.empty()) return fail(DOS_E_PATH_NOT_FOUND);
+        out->host = join_host(out->host, new_name);
+        out->dos_name = new_name;
+        out->dos_parts.push_back(new_name);
+        out->exists = false;
+        out->is_directory = false;
+    }
+    return 0;
+}
+
+int resolve_path(const char* path, bool allow_new, Resolved* out, DosPath* parsed) {
+    DosPath local;
+    DosPath* p = parsed ? parsed : &local;
+    if (int error = parse_path(path, p)) return error;
+    return resolve(*p, allow_new, out);
+}
+
+}  // namespace dos_internal
+
+using namespace dos_internal;
+
+bool dos_wildcard_match(const char* pattern, const char* name) {
+    if (!pattern || !name) return false;
+    return fcb_match(fcb_form(pattern), fcb_form(name));
+}
+
+int dos_to_host_path(const char* dos_path, std::string* host_path) {
+    Resolved r;
+    if (int error = resolve_path(dos_path, true, &r)) return error;
+    *host_path = r.host;
+    return 0;
+}
+
+// Converts a host path to DOS form: the longest existing part is resolved on
+// the host, the drive whose folder holds it most closely is chosen, and each
+// component takes its DOS name (a component that does not exist yet takes
+// the name it will get beside the present entries of its folder).
+int host_to_dos_path(const char* host_path, std::string* dos_path) {
+    if (!host_path || !*host_path) return fail(DOS_E_PATH_NOT_FOUND);
+    std::string path = host_path;
+    if (path[0] != '/') {
+        char cwd[PATH_MAX];
+        if (!getcwd(cwd, sizeof cwd)) return fail(DOS_E_PATH_NOT_FOUND);
+        path = std::string(cwd) + "/" + path;
+    }
+    // Lexical components, then the longest prefix that exists made real.
+    std::vector<std::string> parts;
+    {
+        std::string part;
+        for (size_t i = 0; i <= path.size(); ++i) {
+            if (i == path.size() || path[i] == '/') {
+                if (part == "..") {
+                    if (!parts.empty()) parts.pop_back();
+                } else if (!part.empty() && part != ".") {
+                    parts.push_back(part);
+                }
+                part.clear();
+            } else {
+                part += path[i];
+            }
+        }
+    }
+    std::string real = "/";
+    size_t existing = parts.size();
+    for (; existing > 0; --existing) {
+        std::string prefix;
+        for (size_t i = 0; i < existing; ++i) prefix += "/" + parts[i];
+        char buffer[PATH_MAX];
+        if (realpath(prefix.c_str(), buffer)) {
+            real = buffer;
+            break;
+        }
+    }
+    std::vector<std::string> tail(parts.begin() + static_cast<long>(existing), parts.end());
+    int best = -1;
+    for (int i = 0; i < drive_count(); ++i) {
+        Drive* d = drive_at(i);
+        if (!d->mapped || !d->ready || !is_inside(real, d->real_root)) continue;
+        if (best < 0 || d->real_root.size() > drive_at(best)->real_root.size()) best = i;
+    }
+    if (best < 0) return fail(DOS_E_PATH_NOT_FOUND);
+    Drive* d = drive_at(best);
+    std::vector<std::string> components;
+    {
+        std::string rest = d->real_root == "/" ? real.substr(1) : real.substr(std::min(real.size(), d->real_root.size() + 1));
+        std::string part;
+        for (size_t i = 0; i <= rest.size(); ++i) {
+            if (i == rest.size() || rest[i] == '/') {
+                if (!part.empty()) components.push_back(part);
+                part.clear();
+            } else {
+                part += rest[i];
+            }
+        }
+    }
+    components.insert(components.end(), tail.begin(), tail.end());
+    std::string out;
+    out += static_cast<char>('A' + best);
+    out += ":\\";
+    std::string dir = d->real_root;
+    std::vector<Entry> entries;
+    for (size_t i = 0; i < components.size(); ++i) {
+        const std::string& name = components[i];
+        if (!list_directory(dir, d->real_root, &entries)) entries.clear();
+        const Entry* found = nullptr;
+        for (const Entry& e : entries)
+            if (e.host_name == name) found = &e;
+        std::string dos_name;
+        if (found) {
+            dos_name = found->dos_name;
+        } else {
+            Entry added;
+            added.host_name = name;
+            entries.push_back(added);
+            assign_dos_names(&entries);
+            for (const Entry& e : entries)
+                if (e.host_name == name) dos_name = e.dos_name;
+            if (dos_name.empty()) return fail(DOS_E_PATH_NOT_FOUND);
+        }
+        if (i) out += '\\';
+        out += dos_name;
+        dir = join_host(dir, name);
+    }
+    *dos_path = out;
+    return 0;
+}
