@@ -12,7 +12,7 @@
 // The page geometry follows the loaded settings; it belongs to the print
 // set-up, which is not always part of the program being built.
 #if __has_include("output/print_setup.h")
-void page_geometry_update();
+#include "output/print_setup.h"
 #define TANO_HAVE_PAGE_GEOMETRY 1
 #endif
 
