@@ -11,4 +11,5 @@ uint64_t clock_monotonic_ms();      // milliseconds since the program started
 
 // For the headless backend: virtual time.
 void clock_set_virtual(bool on);
+bool clock_is_virtual();
 void clock_advance_ms(uint32_t ms);

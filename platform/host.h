@@ -2,6 +2,7 @@
 // page (with the mouse driver's pointer composited on top, palette applied)
 // and delivers input into the keyboard buffer and the mouse driver:
 //   - headless, when TANODRAW_SCRIPT names a script (see platform/headless);
+//   - none (nothing shown, waits only sleep) when TANODRAW_BACKEND=none;
 //   - SDL, a real window, otherwise.
 //
 // The program never calls a backend directly: its input polls (key
@@ -26,10 +27,17 @@ struct HostBackend {
 void host_select_backend();
 const HostBackend& host_backend();
 bool host_is_headless();
+// Puts a backend in place of the chosen one (tests of the services use the
+// null backend: nothing shown, nothing delivered, waits only sleep).
+void host_set_backend(const HostBackend* backend);
+const HostBackend& host_null_backend();
 
 void host_poll();                  // called by every input poll of the program
 void host_present_if_changed();
 void host_note_input();            // a backend delivered input (resets the idle count)
+// One pump of the backend, waiting up to wait_ms (virtual time advances by
+// wait_ms); inside a pump it only lets the time pass.  For delays.
+void host_pump(uint32_t wait_ms);
 
 // The window's close button (or the end of a script) asks the program to
 // quit; the program takes the request once, as an Exit.
@@ -37,8 +45,10 @@ void host_request_quit();
 bool host_take_quit_request();
 bool host_quit_pending();
 
-// The headless log (TANODRAW_LOG): one line per event, e.g. "beep",
-// "run <program> <arguments>", "shot FILE", "exit".  No-op without a log.
+// The log (TANODRAW_LOG, under any backend): one line per event, e.g.
+// "beep", "run <program> <arguments>", "shot FILE"; "exit" is written when
+// the program ends through exit() or by returning from main.  No-op without
+// a log.
 void host_log(const char* line);
 
 // The displayed picture as 0xRRGGBB pixels, kit_width() x kit_height(), row 0

@@ -13,5 +13,8 @@ CtrlBreakHandler set_ctrl_break_handler(CtrlBreakHandler handler);
 CriticalErrorHandler set_critical_error_handler(CriticalErrorHandler handler);
 
 void raise_ctrl_break();
+// Runs the Ctrl-Break handler when a SIGINT arrived since the last call
+// (host_poll calls it; so may the DOS layer at its own calls).
+void deliver_pending_ctrl_break();
 // Calls the installed handler (fail when none is installed) and returns its answer.
 int raise_critical_error(int error_code, int drive);

@@ -32,6 +32,7 @@ void mouse_set_mickey_ratio(int16_t horizontal, int16_t vertical);  // 15
 // present, not Hercules), where, and its shape.
 bool mouse_pointer_visible();
 void mouse_pointer_shape(int16_t* hot_col, int16_t* hot_row, uint16_t masks[32]);
+void mouse_pointer_position(int* col, int* row);
 
 // For the backends: the host pointer moved (absolute screen pixels, clamped to
 // the ranges) or the buttons changed.
@@ -40,3 +41,6 @@ void mouse_host_buttons(uint16_t mask);
 // Number of function-3 reads so far (the headless backend waits for one after
 // each mouse step, so that the program has seen it).
 uint32_t mouse_read_count();
+// True once after the program placed the pointer (function 4), with the new
+// position, so that a backend with a real pointer can move it there too.
+bool mouse_take_program_move(int* col, int* row);

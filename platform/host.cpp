@@ -1,0 +1,334 @@
+// The host seam: which backend shows the display and delivers input, the
+// poll every input read of the program goes through, the picture as the
+// user sees it (display page through the palette, the driver's pointer on
+// top), PNG shots, the event log and quit requests.
+#include "platform/host.h"
+
+#include <png.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "platform/bios.h"
+#include "platform/clock.h"
+#include "platform/headless/headless.h"
+#include "platform/interrupts.h"
+#include "platform/kit.h"
+#include "platform/mouse.h"
+
+#if __has_include("platform/sdl/sdl_backend.h")
+#include "platform/sdl/sdl_backend.h"
+#define TANO_HAVE_SDL_BACKEND 1
+#endif
+
+namespace {
+
+// ------------------------------------------------------------ no backend
+// Nothing to show and nothing to deliver; a wait only sleeps.  Used where no
+// window backend is built in, and by tests of the services themselves.
+bool null_open(int, int) { return true; }
+void null_close() {}
+void null_pump(uint32_t wait_ms) {
+    if (wait_ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(wait_ms));
+}
+void null_present() {}
+void null_suspend() {}
+void null_resume() {}
+void null_tone(uint32_t) {}
+const HostBackend NULL_BACKEND = {"none", null_open, null_close, null_pump, null_present,
+                                  null_suspend, null_resume, null_tone};
+
+const HostBackend* backend = nullptr;
+bool headless = false;
+
+// ------------------------------------------------------------ polling state
+// After this many polls in a row that found nothing new, the program is
+// idle: each further poll waits IDLE_WAIT_MS in the backend's event wait.
+constexpr int IDLE_POLLS = 6;
+constexpr uint32_t IDLE_WAIT_MS = 10;
+// While the picture keeps changing between polls, it is shown at most this
+// often; it is shown at once when a poll finds it unchanged since the last.
+constexpr int64_t PRESENT_INTERVAL_MS = 15;
+
+int idle_polls = 0;
+bool in_pump = false;
+bool in_poll = false;
+
+// What the presenter last showed, to know whether the picture changed.
+struct PointerLook {
+    bool visible;
+    int col, row;
+    int16_t hot_col, hot_row;
+    uint16_t masks[32];
+};
+bool shown_valid = false;
+uint32_t shown_change_count = 0;
+PointerLook shown_pointer{};
+std::chrono::steady_clock::time_point last_present_time;
+// What the last poll saw, to tell a busy program from an idle one.
+uint32_t polled_change_count = 0;
+PointerLook polled_pointer{};
+
+bool quit_requested = false;
+std::FILE* log_file = nullptr;
+
+PointerLook pointer_look() {
+    PointerLook look{};
+    look.visible = mouse_pointer_visible();
+    if (look.visible) {
+        mouse_pointer_position(&look.col, &look.row);
+        mouse_pointer_shape(&look.hot_col, &look.hot_row, look.masks);
+    }
+    return look;
+}
+
+bool same_look(const PointerLook& a, const PointerLook& b) {
+    if (a.visible != b.visible) return false;
+    if (!a.visible) return true;
+    return a.col == b.col && a.row == b.row && a.hot_col == b.hot_col && a.hot_row == b.hot_row &&
+           std::memcmp(a.masks, b.masks, sizeof a.masks) == 0;
+}
+
+bool picture_changed_since_shown() {
+    if (kit_display_type() == KIT_NO_DISPLAY) return false;
+    return !shown_valid || kit_change_count() != shown_change_count || !same_look(pointer_look(), shown_pointer);
+}
+
+void present_now() {
+    host_backend().present();
+    shown_valid = true;
+    shown_change_count = kit_change_count();
+    shown_pointer = pointer_look();
+    last_present_time = std::chrono::steady_clock::now();
+}
+
+// ------------------------------------------------------------ kit hooks
+// Entering a graphics mode shows the display; the colour mode is BIOS video
+// mode 0x10.  Leaving graphics hides it and the BIOS is back in text mode.
+void on_kit_open(int width, int height) {
+    host_select_backend();
+    host_backend().open(width, height);
+    if (width == 640) bios_set_data_byte(0x49, 0x10);
+    shown_valid = false;
+}
+
+void on_kit_close() {
+    host_select_backend();
+    host_backend().close();
+    bios_set_data_byte(0x49, video_bios_ega_information().bh == 0xFF ? 7 : 3);
+    shown_valid = false;
+}
+
+// Set before main runs, so that a program that enters graphics before any
+// input poll still gets its display.
+const bool hooks_installed = [] {
+    kit_on_open = on_kit_open;
+    kit_on_close = on_kit_close;
+    return true;
+}();
+
+void log_exit() { host_log("exit"); }
+
+// The log is opened (emptied) once, when the backend is chosen; its "exit"
+// line comes from an exit handler, which a run ended by the headless
+// backend skips.
+void open_log() {
+    static bool opened = false;
+    if (opened) return;
+    opened = true;
+    const char* path = std::getenv("TANODRAW_LOG");
+    if (!path || !*path) return;
+    log_file = std::fopen(path, "w");
+    if (!log_file) {
+        std::fprintf(stderr, "TANODRAW_LOG: cannot write %s\n", path);
+        return;
+    }
+    std::atexit(log_exit);
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ selection
+// TANODRAW_SCRIPT chooses the headless backend (and reads the script now,
+// so that a bad script stops the program before it starts); otherwise the
+// window backend.
+void host_select_backend() {
+    if (backend) return;
+    (void)hooks_installed;
+    kit_on_open = on_kit_open;
+    kit_on_close = on_kit_close;
+    open_log();
+    const char* script = std::getenv("TANODRAW_SCRIPT");
+    if (script && *script) {
+        headless = true;
+        backend = &headless_backend();
+        headless_start(script);
+        return;
+    }
+    const char* chosen = std::getenv("TANODRAW_BACKEND");
+    if (chosen && std::strcmp(chosen, "none") == 0) {
+        backend = &NULL_BACKEND;
+        return;
+    }
+#ifdef TANO_HAVE_SDL_BACKEND
+    backend = &sdl_backend();
+#else
+    backend = &NULL_BACKEND;
+#endif
+}
+
+const HostBackend& host_backend() {
+    host_select_backend();
+    return *backend;
+}
+
+bool host_is_headless() {
+    host_select_backend();
+    return headless;
+}
+
+void host_set_backend(const HostBackend* chosen) {
+    open_log();
+    kit_on_open = on_kit_open;
+    kit_on_close = on_kit_close;
+    backend = chosen ? chosen : &NULL_BACKEND;
+    headless = chosen == &headless_backend();
+}
+
+const HostBackend& host_null_backend() { return NULL_BACKEND; }
+
+// ------------------------------------------------------------ polling
+// One backend pump.  A pump never runs inside another (a tone sounded while
+// a backend delivers a key would otherwise re-enter it): the inner wait then
+// only lets the time pass.  Virtual time advances by every wait.
+void host_pump(uint32_t wait_ms) {
+    const HostBackend& b = host_backend();
+    if (in_pump) {
+        if (!clock_is_virtual()) null_pump(wait_ms);
+    } else {
+        in_pump = true;
+        b.pump(wait_ms);
+        in_pump = false;
+    }
+    if (clock_is_virtual()) clock_advance_ms(wait_ms);
+}
+
+// Every input read of the program comes here: it takes host events (waiting
+// briefly once the program has been idle for a few polls, so that a waiting
+// program sleeps instead of spinning) and shows the picture when it changed.
+void host_poll() {
+    if (in_poll) return;
+    in_poll = true;
+    host_select_backend();
+    uint32_t change_count = kit_change_count();
+    PointerLook look = pointer_look();
+    bool busy = change_count != polled_change_count || !same_look(look, polled_pointer);
+    polled_change_count = change_count;
+    polled_pointer = look;
+    if (busy) {
+        idle_polls = 0;
+    } else if (idle_polls < IDLE_POLLS) {
+        ++idle_polls;
+    }
+    if (picture_changed_since_shown()) {
+        auto since = std::chrono::steady_clock::now() - last_present_time;
+        if (!busy || !shown_valid ||
+            std::chrono::duration_cast<std::chrono::milliseconds>(since).count() >= PRESENT_INTERVAL_MS)
+            present_now();
+    }
+    host_pump(idle_polls >= IDLE_POLLS ? IDLE_WAIT_MS : 0);
+    in_poll = false;
+    deliver_pending_ctrl_break();
+}
+
+void host_present_if_changed() {
+    if (picture_changed_since_shown()) present_now();
+}
+
+void host_note_input() { idle_polls = 0; }
+
+// ------------------------------------------------------------ quit
+void host_request_quit() { quit_requested = true; }
+
+bool host_take_quit_request() {
+    bool was = quit_requested;
+    quit_requested = false;
+    return was;
+}
+
+bool host_quit_pending() { return quit_requested; }
+
+// ------------------------------------------------------------ log
+void host_log(const char* line) {
+    open_log();
+    if (!log_file || !line) return;
+    std::fputs(line, log_file);
+    std::fputc('\n', log_file);
+    std::fflush(log_file);
+}
+
+// ------------------------------------------------------------ picture
+// The display page through the palette (Hercules: lit pixels white on
+// black), then the driver's pointer: each of its 16 x 16 pixels keeps the
+// colour index where the screen mask bit is set (AND), and the pointer mask
+// bit inverts all four colour bits (XOR), as the EGA driver draws it.
+void host_compose_rgb(uint32_t* out) {
+    int w = kit_width(), h = kit_height();
+    if (!out || w <= 0 || h <= 0 || kit_display_type() == KIT_NO_DISPLAY) return;
+    const uint8_t* page = kit_page_pixels(kit_display_page());
+    uint32_t colour[16];
+    if (kit_display_type() == KIT_HERCULES) {
+        colour[0] = 0x000000;
+        for (int i = 1; i < 16; ++i) colour[i] = 0xFFFFFF;
+    } else {
+        const uint8_t* registers = kit_palette_registers();
+        for (int i = 0; i < 16; ++i) colour[i] = kit_ega_rgb(registers[i]);
+    }
+    for (int i = 0; i < w * h; ++i) out[i] = colour[page[i] & 15];
+    if (!mouse_pointer_visible()) return;
+    int col = 0, row = 0;
+    int16_t hot_col = 0, hot_row = 0;
+    uint16_t masks[32];
+    mouse_pointer_position(&col, &row);
+    mouse_pointer_shape(&hot_col, &hot_row, masks);
+    for (int r = 0; r < 16; ++r) {
+        int y = row - hot_row + r;
+        if (y < 0 || y >= h) continue;
+        for (int c = 0; c < 16; ++c) {
+            int x = col - hot_col + c;
+            if (x < 0 || x >= w) continue;
+            uint16_t bit = static_cast<uint16_t>(0x8000u >> c);
+            uint8_t index = page[y * w + x] & 15;
+            if (!(masks[r] & bit)) index = 0;
+            if (masks[16 + r] & bit) index ^= 15;
+            out[y * w + x] = colour[index];
+        }
+    }
+}
+
+// The composed picture as an 8-bit RGB PNG.
+bool host_write_png(const char* path) {
+    int w = kit_width(), h = kit_height();
+    if (!path || w <= 0 || h <= 0 || kit_display_type() == KIT_NO_DISPLAY) return false;
+    std::vector<uint32_t> rgb(static_cast<size_t>(w) * h);
+    host_compose_rgb(rgb.data());
+    std::vector<uint8_t> bytes(rgb.size() * 3);
+    for (size_t i = 0; i < rgb.size(); ++i) {
+        bytes[3 * i] = static_cast<uint8_t>(rgb[i] >> 16);
+        bytes[3 * i + 1] = static_cast<uint8_t>(rgb[i] >> 8);
+        bytes[3 * i + 2] = static_cast<uint8_t>(rgb[i]);
+    }
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(w);
+    image.height = static_cast<png_uint_32>(h);
+    image.format = PNG_FORMAT_RGB;
+    bool ok = png_image_write_to_file(&image, path, 0, bytes.data(), 0, nullptr) != 0;
+    png_image_free(&image);
+    return ok;
+}
