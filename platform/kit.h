@@ -70,7 +70,9 @@ void kit_fill_box(uint16_t colour, uint16_t mode, uint16_t mask, KitBox box);
 // Circular arc (radius in pixels) around (x, y) from start_angle to
 // end_angle in tenths of a degree, 0 to 3600, anticlockwise from the
 // positive x axis; each pixel of the arc is drawn once, so an exclusive-or
-// arc drawn twice vanishes.  Clipped to clip.
+// arc drawn twice vanishes.  Both end angles belong to the arc (a quarter
+// arc reaches both axis points); an end angle below the start angle runs
+// through 0; 0 to 3600 is the whole circle.  Clipped to clip.
 void kit_draw_arc(uint16_t colour, uint16_t mode, uint16_t mask, int x, int y, int radius, int start_angle,
                   int end_angle, KitBox clip);
 // Draws the set bits of a bitmap: rows of 8-bit bytes (bit 7 leftmost), first
@@ -95,7 +97,8 @@ void kit_set_display_page(int page);
 int kit_active_page();
 int kit_display_page();
 // Copies the box of src_page to (x, y) of dest_page (the program copies the
-// whole display box to 0, 0).
+// whole display box to 0, 0): (x, y) receives the box's lower-left pixel;
+// what would land off the screen is left out.  The pages may be the same.
 void kit_copy_page(KitBox box, int x, int y, int dest_page, int src_page);
 // Colour value of a pixel of the active page (0 outside the screen).
 uint16_t kit_read_pixel(int x, int y);
