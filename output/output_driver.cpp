@@ -24,7 +24,6 @@ float scale_x = 0.72f, scale_y = 0.96f;
 int16_t last_line_width, last_line_style;
 float current_point_x, current_point_y;
 float pen_width = 3.0f;
-int16_t output_running = 0;
 
 void (*object_begin_hook)() = nullptr;
 void (*object_end_hook)() = nullptr;

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/startup.h"
+
 struct DosFile;
 struct Figure;
 struct Connector;
@@ -60,9 +62,8 @@ extern float current_point_x, current_point_y;
 // the MIF objects carry; 3.0 at start.
 extern float pen_width;
 
-// 1 while printing runs; the Ctrl-Break handler clears it, which stops the
-// walk between two objects.
-extern int16_t output_running;
+// output_running (the start-up code's) is 1 while printing runs; the
+// Ctrl-Break handler clears it, which stops the walk between two objects.
 
 // Before every object the walk reads and discards a waiting key through
 // this; null (for a program without a keyboard) skips it.
