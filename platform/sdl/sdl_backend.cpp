@@ -54,6 +54,8 @@ struct SdlState {
     bool button_change_unread = false;
     uint32_t reads_at_change = 0;     // mouse_read_count() when it was handed over
     std::vector<HeldMouse> held;
+    bool warp_pending = false;        // the host pointer was moved for the program
+    int warp_x = 0, warp_y = 0;
 };
 
 SdlState sdl;
@@ -311,6 +313,11 @@ void handle(const SDL_Event& e) {
             handle_key(e.key);
             break;
         case SDL_MOUSEMOTION:
+            // The motion our own warp causes carries no news for the driver.
+            if (sdl.warp_pending) {
+                sdl.warp_pending = false;
+                if (e.motion.x == sdl.warp_x && e.motion.y == sdl.warp_y) break;
+            }
             take_mouse(HeldMouse{false, e.motion.x, e.motion.y, 0});
             host_note_input();
             break;
@@ -332,6 +339,20 @@ void handle(const SDL_Event& e) {
     }
 }
 
+// The program placed the pointer (mouse function 4): the host pointer
+// follows while it is over the window, so that the next host motion moves
+// on from there instead of jumping back.
+void follow_program_move() {
+    int col = 0, row = 0;
+    if (!mouse_take_program_move(&col, &row)) return;
+    if (!sdl.window || SDL_GetMouseFocus() != sdl.window) return;
+    int win_w = 0, win_h = 0;
+    SDL_GetWindowSize(sdl.window, &win_w, &win_h);
+    sdl_display_to_window(sdl_viewport(win_w, win_h), sdl.width, sdl.height, col, row, &sdl.warp_x, &sdl.warp_y);
+    sdl.warp_pending = true;
+    SDL_WarpMouseInWindow(sdl.window, sdl.warp_x, sdl.warp_y);
+}
+
 // Takes the host's events.  With wait_ms, blocks in SDL's event wait until
 // an event arrives or the time is up, so that an idle program sleeps.
 void pump(uint32_t wait_ms) {
@@ -340,6 +361,7 @@ void pump(uint32_t wait_ms) {
         return;
     }
     if (!sdl.held.empty()) release_held();
+    follow_program_move();
     SDL_Event e;
     int got = wait_ms > 0 ? SDL_WaitEventTimeout(&e, static_cast<int>(std::min<uint32_t>(wait_ms, 1000)))
                           : SDL_PollEvent(&e);
@@ -400,12 +422,23 @@ SdlViewport sdl_viewport(int win_w, int win_h) {
 void sdl_window_to_display(const SdlViewport& v, int src_w, int src_h, int win_x, int win_y, int* col, int* row) {
     int64_t c = 0, r = 0;
     if (v.w > 0 && v.h > 0) {
+        // The display pixel whose scaled area holds the middle of the window
+        // pixel, as nearest-pixel scaling samples it.  Positions left of or
+        // above the picture give -1 and clamp to its first column or row.
         int64_t dx = static_cast<int64_t>(win_x) - v.x, dy = static_cast<int64_t>(win_y) - v.y;
-        // Floor division, so that positions left of or above the picture
-        // clamp to its first column or row.
-        c = dx >= 0 ? dx * src_w / v.w : -1;
-        r = dy >= 0 ? dy * src_h / v.h : -1;
+        c = dx >= 0 ? (2 * dx + 1) * src_w / (2 * static_cast<int64_t>(v.w)) : -1;
+        r = dy >= 0 ? (2 * dy + 1) * src_h / (2 * static_cast<int64_t>(v.h)) : -1;
     }
     *col = static_cast<int>(std::clamp<int64_t>(c, 0, std::max(src_w - 1, 0)));
     *row = static_cast<int>(std::clamp<int64_t>(r, 0, std::max(src_h - 1, 0)));
+}
+
+void sdl_display_to_window(const SdlViewport& v, int src_w, int src_h, int col, int row, int* win_x, int* win_y) {
+    if (src_w <= 0 || src_h <= 0) {
+        *win_x = v.x;
+        *win_y = v.y;
+        return;
+    }
+    *win_x = v.x + static_cast<int>((static_cast<int64_t>(col) * 2 + 1) * v.w / (2 * static_cast<int64_t>(src_w)));
+    *win_y = v.y + static_cast<int>((static_cast<int64_t>(row) * 2 + 1) * v.h / (2 * static_cast<int64_t>(src_h)));
 }

@@ -41,3 +41,6 @@ SdlViewport sdl_viewport(int win_w, int win_h);
 // on the borders around the picture give its nearest edge pixel).
 void sdl_window_to_display(const SdlViewport& v, int src_w, int src_h, int win_x, int win_y, int* col,
                            int* row);
+// The window position at the middle of display pixel (col, row): where the
+// host pointer goes when the program places the pointer.
+void sdl_display_to_window(const SdlViewport& v, int src_w, int src_h, int col, int row, int* win_x, int* win_y);

@@ -1,0 +1,582 @@
+// The SDL window backend: the pure mappings (4:3 placement, window to
+// display pixels, the key table into BIOS codes), then the real thing: a
+// probe program in an SDL window on a private Xvfb server, driven by
+// xdotool, reporting what it observed, and a screenshot of the X screen.
+#include "platform/sdl/sdl_backend.h"
+
+#include <SDL.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/keyboard.h"
+#include "platform/kit.h"
+#include "tests/support/paths.h"
+
+extern char** environ;
+
+namespace {
+
+// ------------------------------------------------------------ pure mappings
+
+TEST(SdlViewport, LargestCentred4By3Rectangle) {
+    struct Case {
+        int win_w, win_h;
+        SdlViewport want;
+    };
+    const Case cases[] = {
+        {960, 720, {0, 0, 960, 720}},    // exactly 4:3
+        {1200, 720, {120, 0, 960, 720}},  // too wide: borders left and right
+        {960, 900, {0, 90, 960, 720}},   // too tall: borders above and below
+        {641, 481, {0, 0, 641, 480}},
+        {0, 0, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SdlViewport v = sdl_viewport(c.win_w, c.win_h);
+        EXPECT_EQ(v.x, c.want.x) << c.win_w << "x" << c.win_h;
+        EXPECT_EQ(v.y, c.want.y) << c.win_w << "x" << c.win_h;
+        EXPECT_EQ(v.w, c.want.w) << c.win_w << "x" << c.win_h;
+        EXPECT_EQ(v.h, c.want.h) << c.win_w << "x" << c.win_h;
+    }
+}
+
+TEST(SdlViewport, WindowPositionsMapToDisplayPixelsAndBordersClamp) {
+    SdlViewport v = sdl_viewport(1200, 720);  // picture at x 120..1079
+    struct Case {
+        int x, y, col, row;
+    };
+    const Case cases[] = {
+        {120, 0, 0, 0},           {1079, 719, 639, 349},  // the picture's corners
+        {600, 360, 320, 175},     {121, 1, 1, 0},         // pixel middles decide
+        {0, 300, 0, 146},         {1199, 300, 639, 146},  // on the side borders
+        {-40, -7, 0, 0},          {5000, 9000, 639, 349},  // outside the window (captured drag)
+    };
+    for (const Case& c : cases) {
+        int col = -1, row = -1;
+        sdl_window_to_display(v, 640, 350, c.x, c.y, &col, &row);
+        EXPECT_EQ(col, c.col) << "window " << c.x << "," << c.y;
+        EXPECT_EQ(row, c.row) << "window " << c.x << "," << c.y;
+    }
+}
+
+// Placing the host pointer at a display pixel and reading it back gives the
+// same pixel, in both modes and for windows larger than the display.
+TEST(SdlViewport, DisplayToWindowRoundTrips) {
+    struct Case {
+        int win_w, win_h, src_w, src_h;
+    };
+    const Case cases[] = {{960, 720, 640, 350}, {1200, 720, 640, 350}, {1280, 1024, 720, 348}, {643, 700, 640, 350}};
+    for (const Case& c : cases) {
+        SdlViewport v = sdl_viewport(c.win_w, c.win_h);
+        for (int i = 0; i < std::max(c.src_w, c.src_h); ++i) {
+            int col_in = std::min(i, c.src_w - 1), row_in = std::min(i, c.src_h - 1);
+            int x = 0, y = 0, col = -1, row = -1;
+            sdl_display_to_window(v, c.src_w, c.src_h, col_in, row_in, &x, &y);
+            sdl_window_to_display(v, c.src_w, c.src_h, x, y, &col, &row);
+            ASSERT_EQ(col, col_in) << c.win_w << "x" << c.win_h;
+            ASSERT_EQ(row, row_in) << c.win_w << "x" << c.win_h;
+        }
+    }
+}
+
+// A physical key and modifiers, as SDL reports them, all the way to the BIOS
+// key code the program reads: every default binding of the editor and a few
+// ordinary keys.
+TEST(SdlKeys, PhysicalKeysGiveTheBiosCodes) {
+    struct Case {
+        SDL_Scancode key;
+        uint16_t mod;
+        uint16_t code;
+    };
+    const uint16_t alt = KMOD_LALT, ctrl = KMOD_LCTRL;
+    const Case cases[] = {
+        {SDL_SCANCODE_ESCAPE, ctrl, 0x011B}, {SDL_SCANCODE_SPACE, alt, 0x3920},
+        {SDL_SCANCODE_DOWN, 0, 0x5000},      {SDL_SCANCODE_UP, 0, 0x4800},
+        {SDL_SCANCODE_LEFT, 0, 0x4B00},      {SDL_SCANCODE_RIGHT, 0, 0x4D00},
+        {SDL_SCANCODE_F2, 0, 0x3C00},        {SDL_SCANCODE_F, alt, 0x2100},
+        {SDL_SCANCODE_B, alt, 0x3000},       {SDL_SCANCODE_M, alt, 0x3200},
+        {SDL_SCANCODE_D, alt, 0x2000},       {SDL_SCANCODE_PAGEUP, 0, 0x4900},
+        {SDL_SCANCODE_PAGEDOWN, 0, 0x5100},  {SDL_SCANCODE_END, 0, 0x4F00},
+        {SDL_SCANCODE_DELETE, 0, 0x5300},    {SDL_SCANCODE_INSERT, 0, 0x5200},
+        {SDL_SCANCODE_F3, 0, 0x3D00},        {SDL_SCANCODE_U, alt, 0x1600},
+        {SDL_SCANCODE_C, alt, 0x2E00},       {SDL_SCANCODE_A, alt, 0x1E00},
+        {SDL_SCANCODE_L, alt, 0x2600},       {SDL_SCANCODE_KP_MULTIPLY, 0, 0x372A},
+        {SDL_SCANCODE_F9, 0, 0x4300},        {SDL_SCANCODE_F10, 0, 0x4400},
+        {SDL_SCANCODE_X, alt, 0x2D00},       {SDL_SCANCODE_S, alt, 0x1F00},
+        {SDL_SCANCODE_W, alt, 0x1100},       {SDL_SCANCODE_O, alt, 0x1800},
+        {SDL_SCANCODE_P, alt, 0x1900},       {SDL_SCANCODE_I, alt, 0x1700},
+        {SDL_SCANCODE_F1, 0, 0x3B00},        {SDL_SCANCODE_F8, 0, 0x4200},
+        {SDL_SCANCODE_F7, 0, 0x4100},        {SDL_SCANCODE_F5, 0, 0x3F00},
+        {SDL_SCANCODE_F6, 0, 0x4000},        {SDL_SCANCODE_R, alt, 0x1300},
+        {SDL_SCANCODE_KP_PLUS, 0, 0x4E2B},   {SDL_SCANCODE_K, alt, 0x2500},
+        {SDL_SCANCODE_HOME, 0, 0x4700},      {SDL_SCANCODE_KP_MINUS, 0, 0x4A2D},
+        {SDL_SCANCODE_J, alt, 0x2400},
+        // Right-hand modifiers, the grey Enter and ordinary characters.
+        {SDL_SCANCODE_S, KMOD_RALT, 0x1F00}, {SDL_SCANCODE_ESCAPE, KMOD_RCTRL, 0x011B},
+        {SDL_SCANCODE_KP_ENTER, 0, 0x1C0D},  {SDL_SCANCODE_RETURN, 0, 0x1C0D},
+        {SDL_SCANCODE_A, 0, 0x1E61},         {SDL_SCANCODE_A, KMOD_LSHIFT, 0x1E41},
+        {SDL_SCANCODE_A, KMOD_CAPS, 0x1E41}, {SDL_SCANCODE_1, 0, 0x0231},
+        {SDL_SCANCODE_SLASH, 0, 0x352F},     {SDL_SCANCODE_GRAVE, KMOD_RSHIFT, 0x297E},
+    };
+    for (const Case& c : cases) {
+        SdlPcKey pc = sdl_pc_key(c.key);
+        ASSERT_NE(pc.scan, 0) << SDL_GetScancodeName(c.key);
+        EXPECT_EQ(bios_key_code(pc.scan, pc.keypad, sdl_shift_flags(c.mod)), c.code)
+            << SDL_GetScancodeName(c.key) << " mod " << std::hex << c.mod;
+    }
+    EXPECT_EQ(sdl_pc_key(SDL_SCANCODE_LGUI).scan, 0);
+    EXPECT_EQ(sdl_pc_key(-1).scan, 0);
+    EXPECT_EQ(sdl_pc_key(SDL_NUM_SCANCODES).scan, 0);
+}
+
+TEST(SdlKeys, ModifiersGiveShiftFlagsAndButtonsTheDriverBits) {
+    EXPECT_EQ(sdl_shift_flags(KMOD_RSHIFT), SHIFT_RIGHT);
+    EXPECT_EQ(sdl_shift_flags(KMOD_LSHIFT), SHIFT_LEFT);
+    EXPECT_EQ(sdl_shift_flags(KMOD_RCTRL | KMOD_LALT), SHIFT_CTRL | SHIFT_ALT);
+    EXPECT_EQ(sdl_shift_flags(KMOD_SCROLL | KMOD_NUM | KMOD_CAPS),
+              SHIFT_SCROLL_LOCK | SHIFT_NUM_LOCK | SHIFT_CAPS_LOCK);
+    EXPECT_EQ(sdl_shift_flags(KMOD_LGUI | KMOD_MODE), 0);
+    EXPECT_EQ(sdl_driver_button(SDL_BUTTON_LEFT), 1);
+    EXPECT_EQ(sdl_driver_button(SDL_BUTTON_RIGHT), 2);
+    EXPECT_EQ(sdl_driver_button(SDL_BUTTON_MIDDLE), 4);
+    EXPECT_EQ(sdl_driver_button(SDL_BUTTON_X1), 0);
+}
+
+// ------------------------------------------------------------ processes
+
+using Clock = std::chrono::steady_clock;
+
+int ms_left(Clock::time_point deadline) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return left > 0 ? static_cast<int>(left) : 0;
+}
+
+// The full path of a program found through PATH, or "".
+std::string find_program(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::stringstream dirs(path ? path : "/usr/bin:/bin");
+    std::string dir;
+    while (std::getline(dirs, dir, ':')) {
+        std::string full = (dir.empty() ? std::string(".") : dir) + "/" + name;
+        if (access(full.c_str(), X_OK) == 0) return full;
+    }
+    return "";
+}
+
+// The test's environment with the given variables set (or, with an empty
+// value, removed), as NAME=VALUE strings.
+std::vector<std::string> environment_with(const std::vector<std::pair<std::string, std::string>>& changes) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        std::string entry = *e;
+        std::string name = entry.substr(0, entry.find('='));
+        bool changed = std::any_of(changes.begin(), changes.end(), [&](const auto& c) { return c.first == name; });
+        if (!changed) env.push_back(entry);
+    }
+    for (const auto& c : changes)
+        if (!c.second.empty()) env.push_back(c.first + "=" + c.second);
+    return env;
+}
+
+// A child process whose standard output the test reads (unless out_file is
+// given), killed when the object goes away.
+struct Child {
+    pid_t pid = -1;
+    int out = -1;
+    std::string pending;  // read but not yet taken as lines
+
+    ~Child() { kill_now(); }
+
+    // Starts argv[0] (a full path) with env.  keep_fd, when not -1, becomes
+    // descriptor 3 of the child.  out_file, when given, receives stdout and
+    // stderr instead of the pipe.
+    bool start(const std::vector<std::string>& argv, const std::vector<std::string>& env, int keep_fd = -1,
+               const std::string& out_file = "") {
+        int pipe_fds[2] = {-1, -1};
+        if (out_file.empty() && pipe2(pipe_fds, O_CLOEXEC) != 0) return false;
+        int file_fd = -1;
+        if (!out_file.empty()) {
+            file_fd = open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+            if (file_fd < 0) return false;
+        }
+        std::vector<char*> args, envp;
+        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+        envp.push_back(nullptr);
+        pid = fork();
+        if (pid == 0) {
+            int target = file_fd >= 0 ? file_fd : pipe_fds[1];
+            dup2(target, 1);
+            if (file_fd >= 0) dup2(file_fd, 2);
+            if (keep_fd >= 0) dup2(keep_fd, 3);
+            int devnull = open("/dev/null", O_RDONLY);
+            if (devnull >= 0) dup2(devnull, 0);
+            execve(args[0], args.data(), envp.data());
+            _exit(127);
+        }
+        if (pipe_fds[1] >= 0) close(pipe_fds[1]);
+        if (file_fd >= 0) close(file_fd);
+        out = pipe_fds[0];
+        return pid > 0;
+    }
+
+    // The next line of output, waiting until the deadline; false at the end
+    // of the output or when the time is up.
+    bool read_line(std::string* line, Clock::time_point deadline) {
+        for (;;) {
+            size_t nl = pending.find('\n');
+            if (nl != std::string::npos) {
+                *line = pending.substr(0, nl);
+                pending.erase(0, nl + 1);
+                return true;
+            }
+            if (out < 0) return false;
+            pollfd p{out, POLLIN, 0};
+            if (poll(&p, 1, ms_left(deadline)) <= 0) return false;
+            char buffer[4096];
+            ssize_t n = read(out, buffer, sizeof buffer);
+            if (n <= 0) {
+                close(out);
+                out = -1;
+                continue;
+            }
+            pending.append(buffer, static_cast<size_t>(n));
+        }
+    }
+
+    // All remaining output until the child closes it (or the deadline).
+    bool read_all(std::string* text, Clock::time_point deadline) {
+        while (out >= 0) {
+            pollfd p{out, POLLIN, 0};
+            if (poll(&p, 1, ms_left(deadline)) <= 0) return false;
+            char buffer[65536];
+            ssize_t n = read(out, buffer, sizeof buffer);
+            if (n <= 0) {
+                close(out);
+                out = -1;
+            } else {
+                pending.append(buffer, static_cast<size_t>(n));
+            }
+        }
+        *text = pending;
+        pending.clear();
+        return true;
+    }
+
+    // The exit status once the output has ended (the child is gone or about
+    // to be); -1 when it was killed by a signal.
+    int wait_exit() {
+        int status = 0;
+        if (pid <= 0 || waitpid(pid, &status, 0) != pid) return -1;
+        pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    void kill_now() {
+        if (pid > 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+            pid = -1;
+        }
+        if (out >= 0) close(out);
+        out = -1;
+    }
+};
+
+// Runs a program to its end (at most timeout_ms) and gives its output and
+// exit status (-1 when it did not end in time).
+int run(const std::vector<std::string>& argv, const std::vector<std::string>& env, std::string* output,
+        int timeout_ms = 20000) {
+    Child child;
+    if (!child.start(argv, env)) return -1;
+    std::string text;
+    if (!child.read_all(&text, Clock::now() + std::chrono::milliseconds(timeout_ms))) return -1;
+    if (output) *output = text;
+    return child.wait_exit();
+}
+
+// ------------------------------------------------------------ the X server
+
+// A private Xvfb server: it picks a free display number itself and writes
+// it to the descriptor given by -displayfd once it accepts clients.
+struct XServer {
+    Child process;
+    std::string display;  // ":N"
+    std::string log;
+
+    bool start(const std::string& xvfb, const std::string& dir) {
+        int fds[2];
+        if (pipe2(fds, O_CLOEXEC) != 0) return false;
+        log = dir + "/xvfb.log";
+        bool started = process.start({xvfb, "-displayfd", "3", "-screen", "0", "1280x1024x24", "-noreset", "-nolisten",
+                                      "tcp"},
+                                     environment_with({}), fds[1], log);
+        close(fds[1]);
+        Child reader;  // reads the display number from the pipe
+        reader.out = fds[0];
+        std::string number;
+        bool ready = started && reader.read_line(&number, Clock::now() + std::chrono::seconds(30));
+        if (!ready || number.empty()) return false;
+        display = ":" + number;
+        return true;
+    }
+
+    std::string log_text() const {
+        std::ifstream in(log);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+};
+
+// A screenshot of the X screen as 0xRRGGBB pixels.
+struct Screenshot {
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+    uint32_t at(int x, int y) const {
+        if (x < 0 || y < 0 || x >= width || y >= height) return 0xFFFFFFFFu;
+        return pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+    }
+};
+
+// Parses a binary PPM (P6, maxval 255).
+bool parse_ppm(const std::string& data, Screenshot* shot) {
+    std::istringstream in(data);
+    std::string magic;
+    int maxval = 0;
+    in >> magic >> shot->width >> shot->height >> maxval;
+    if (magic != "P6" || maxval != 255 || shot->width <= 0 || shot->height <= 0 || shot->width > 16384 ||
+        shot->height > 16384)
+        return false;
+    in.get();
+    size_t count = static_cast<size_t>(shot->width) * static_cast<size_t>(shot->height);
+    size_t start = static_cast<size_t>(in.tellg());
+    if (data.size() < start + count * 3) return false;
+    shot->pixels.resize(count);
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(data.data()) + start;
+    for (size_t i = 0; i < count; ++i, p += 3)
+        shot->pixels[i] = static_cast<uint32_t>(p[0]) << 16 | static_cast<uint32_t>(p[1]) << 8 | p[2];
+    return true;
+}
+
+// ------------------------------------------------------------ the probe in a window
+
+constexpr int DISPLAY_W = 640, DISPLAY_H = 350;
+
+// Drives the probe through xdotool and reads what it reports.
+class WindowSession : public ::testing::Test {
+protected:
+    void SetUp() override {
+        xvfb_ = find_program("Xvfb");
+        xdotool_ = find_program("xdotool");
+        if (xvfb_.empty() || xdotool_.empty()) GTEST_SKIP() << "Xvfb and xdotool are needed for the window test";
+        import_ = find_program("import");
+        dir_ = scratch_dir("sdl_window");
+        ASSERT_TRUE(server_.start(xvfb_, dir_)) << "Xvfb did not start:\n" << server_.log_text();
+        x_env_ = environment_with({{"DISPLAY", server_.display}});
+    }
+
+    // Starts the probe in its window and waits for it to say it is ready.
+    void start_probe() {
+        std::string lsan = "suppressions=" + source_path("tests/platform/lsan.supp");
+        if (const char* old = std::getenv("LSAN_OPTIONS")) lsan = std::string(old) + ":" + lsan;
+        std::vector<std::string> env = environment_with({{"DISPLAY", server_.display},
+                                                         {"SDL_VIDEODRIVER", "x11"},
+                                                         {"SDL_AUDIODRIVER", "dummy"},
+                                                         {"LSAN_OPTIONS", lsan},
+                                                         {"TANODRAW_SCRIPT", ""},
+                                                         {"TANODRAW_LOG", ""},
+                                                         {"TANODRAW_DISPLAY", ""},
+                                                         {"TANODRAW_MOUSE", ""}});
+        ASSERT_TRUE(probe_.start({binary_path("tests/inputprobe")}, env));
+        expect_line("ready", 60);
+        ASSERT_FALSE(HasFatalFailure());
+        std::string out;
+        ASSERT_EQ(xdo({"search", "--sync", "--onlyvisible", "--name", "^TANODRAW$"}, &out), 0);
+        window_ = out.substr(0, out.find('\n'));
+        ASSERT_FALSE(window_.empty());
+        ASSERT_EQ(xdo({"windowfocus", "--sync", window_}), 0);
+        read_geometry();
+    }
+
+    // Runs xdotool with args on the private display.
+    int xdo(std::vector<std::string> args, std::string* out = nullptr) {
+        args.insert(args.begin(), xdotool_);
+        return run(args, x_env_, out);
+    }
+
+    void read_geometry() {
+        std::string out;
+        ASSERT_EQ(xdo({"getwindowgeometry", window_}, &out), 0);
+        size_t p = out.find("Position: "), g = out.find("Geometry: ");
+        ASSERT_NE(p, std::string::npos) << out;
+        ASSERT_NE(g, std::string::npos) << out;
+        ASSERT_EQ(std::sscanf(out.c_str() + p, "Position: %d,%d", &win_x_, &win_y_), 2) << out;
+        ASSERT_EQ(std::sscanf(out.c_str() + g, "Geometry: %dx%d", &win_w_, &win_h_), 2) << out;
+    }
+
+    // Waits for the probe's next report to be `want`; pointer motion reports
+    // on the way are allowed (the pointer passes other pixels), anything else
+    // is a fault.
+    void expect_line(const std::string& want, int seconds = 20) {
+        Clock::time_point deadline = Clock::now() + std::chrono::seconds(seconds);
+        std::string line;
+        while (probe_.read_line(&line, deadline)) {
+            if (line == want) return;
+            if (line.rfind("move ", 0) == 0 && want.rfind("move ", 0) == 0) continue;
+            FAIL() << "probe reported \"" << line << "\" while \"" << want << "\" was expected";
+        }
+        FAIL() << "probe did not report \"" << want << "\" in time";
+    }
+
+    // The display pixel under window position (x, y), by the 4:3 placement.
+    void display_pixel(int x, int y, int* row, int* col) const {
+        sdl_window_to_display(sdl_viewport(win_w_, win_h_), DISPLAY_W, DISPLAY_H, x, y, col, row);
+    }
+
+    // Where display pixel (row, col) appears on the X screen.
+    void screen_point(int row, int col, int* x, int* y) const {
+        sdl_display_to_window(sdl_viewport(win_w_, win_h_), DISPLAY_W, DISPLAY_H, col, row, x, y);
+        *x += win_x_;
+        *y += win_y_;
+    }
+
+    // Moves the pointer to window position (x, y) and waits for the probe to
+    // report the display pixel there.
+    void move_to(int x, int y, int* row = nullptr, int* col = nullptr) {
+        int r = 0, c = 0;
+        display_pixel(x, y, &r, &c);
+        ASSERT_EQ(xdo({"mousemove", "--window", window_, std::to_string(x), std::to_string(y)}), 0);
+        expect_line("move " + std::to_string(r) + " " + std::to_string(c));
+        if (row) *row = r;
+        if (col) *col = c;
+    }
+
+    bool screenshot(Screenshot* shot) {
+        std::string data;
+        return run({import_, "-display", server_.display, "-window", "root", "-depth", "8", "ppm:-"}, x_env_, &data) ==
+                   0 &&
+               parse_ppm(data, shot);
+    }
+
+    std::string xvfb_, xdotool_, import_, dir_;
+    XServer server_;
+    std::vector<std::string> x_env_;
+    Child probe_;
+    std::string window_;
+    int win_x_ = 0, win_y_ = 0, win_w_ = 0, win_h_ = 0;
+};
+
+std::string buttons_line(int mask, int row, int col, int flags) {
+    char text[64];
+    std::snprintf(text, sizeof text, "buttons %d at %d %d flags %02X", mask, row, col, flags);
+    return text;
+}
+
+TEST_F(WindowSession, ProbeSeesKeysButtonsAndPixelsAndTheScreenShowsItsFrame) {
+    start_probe();
+    ASSERT_FALSE(HasFatalFailure());
+    // The window opens at a 4:3 size.
+    EXPECT_EQ(win_w_ * 3, win_h_ * 4) << win_w_ << "x" << win_h_;
+
+    // Clicks of each button where the pointer is; Ctrl held is in the flags.
+    int row = 0, col = 0;
+    move_to(win_w_ / 4, win_h_ / 3, &row, &col);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(xdo({"keydown", "Control_L"}), 0);
+    ASSERT_EQ(xdo({"click", "1"}), 0);
+    expect_line(buttons_line(1, row, col, 0x04));
+    expect_line(buttons_line(0, row, col, 0x04));
+    ASSERT_EQ(xdo({"keyup", "Control_L"}), 0);
+    ASSERT_EQ(xdo({"click", "3"}), 0);
+    expect_line(buttons_line(2, row, col, 0));
+    expect_line(buttons_line(0, row, col, 0));
+    ASSERT_EQ(xdo({"click", "2"}), 0);
+    expect_line(buttons_line(4, row, col, 0));
+    expect_line(buttons_line(0, row, col, 0));
+
+    // A drag along a row with the left button: the probe joins its ends.
+    ASSERT_EQ(xdo({"mousedown", "1"}), 0);
+    expect_line(buttons_line(1, row, col, 0));
+    int end_row = 0, end_col = 0;
+    move_to(win_w_ * 3 / 4, win_h_ / 3, &end_row, &end_col);
+    ASSERT_EQ(end_row, row);
+    ASSERT_EQ(xdo({"mouseup", "1"}), 0);
+    expect_line(buttons_line(0, end_row, end_col, 0));
+    ASSERT_FALSE(HasFatalFailure());
+
+    // Keys, with the modifier held until the probe has read the key.
+    ASSERT_EQ(xdo({"keydown", "Alt_L"}), 0);
+    ASSERT_EQ(xdo({"key", "s"}), 0);
+    expect_line("key 1F00 flags 08");
+    ASSERT_EQ(xdo({"keyup", "Alt_L"}), 0);
+    ASSERT_EQ(xdo({"key", "F2"}), 0);
+    expect_line("key 3C00 flags 00");
+    ASSERT_EQ(xdo({"key", "KP_Multiply"}), 0);
+    expect_line("key 372A flags 00");
+    ASSERT_FALSE(HasFatalFailure());
+
+    // A wider window: the picture stays 4:3 in the middle, and the borders
+    // beside it give the picture's edge columns.
+    ASSERT_EQ(xdo({"windowsize", "--sync", window_, std::to_string(win_w_ + 240), std::to_string(win_h_)}), 0);
+    read_geometry();
+    ASSERT_FALSE(HasFatalFailure());
+    int border_row = 0, border_col = 0;
+    move_to(60, win_h_ / 2, &border_row, &border_col);
+    EXPECT_EQ(border_col, 0);
+    move_to(win_w_ - 1, win_h_ - 1, &border_row, &border_col);
+    EXPECT_EQ(border_col, DISPLAY_W - 1);
+    EXPECT_EQ(border_row, DISPLAY_H - 1);
+    ASSERT_FALSE(HasFatalFailure());
+
+    // The X screen shows the frame: the marks of the presses, the line of
+    // the drag and the key text, at the places the 4:3 placement gives.
+    ASSERT_FALSE(import_.empty()) << "ImageMagick's import is needed for the screenshot";
+    const uint32_t yellow = kit_ega_rgb(62), green = kit_ega_rgb(58), white = kit_ega_rgb(63);
+    int mark_x = 0, mark_y = 0, line_x = 0, line_y = 0;
+    screen_point(row + 2, col, &mark_x, &mark_y);  // the mark's lower edge, beside the line
+    screen_point(row, (col + end_col) / 2, &line_x, &line_y);
+    Screenshot shot;
+    bool shows_frame = false;
+    int lit_text = 0;
+    Clock::time_point deadline = Clock::now() + std::chrono::seconds(20);
+    // The picture reaches the screen asynchronously: look again until it is
+    // there or the time is up.
+    while (!shows_frame && Clock::now() < deadline) {
+        ASSERT_TRUE(screenshot(&shot));
+        lit_text = 0;
+        for (int r = 0; r < 12; ++r)
+            for (int c = 0; c < 72; ++c) {
+                int x = 0, y = 0;
+                screen_point(r, c, &x, &y);
+                if (shot.at(x, y) == white) ++lit_text;
+            }
+        shows_frame = shot.at(mark_x, mark_y) == yellow && shot.at(line_x, line_y) == green && lit_text > 20;
+    }
+    EXPECT_TRUE(shows_frame) << std::hex << "mark 0x" << shot.at(mark_x, mark_y) << " line 0x"
+                             << shot.at(line_x, line_y) << std::dec << " text pixels " << lit_text;
+
+    // Esc ends the probe, which leaves cleanly.
+    ASSERT_EQ(xdo({"key", "Escape"}), 0);
+    expect_line("key 011B flags 00");
+    expect_line("bye");
+    std::string rest;
+    EXPECT_TRUE(probe_.read_all(&rest, Clock::now() + std::chrono::seconds(30)));
+    EXPECT_EQ(probe_.wait_exit(), 0);
+}
+
+}  // namespace
