@@ -27,11 +27,7 @@ constexpr uint8_t EGA_NOT_ACTIVE = 0x08;
 
 uint8_t data[256];
 bool initialised = false;
-
-bool hercules_machine() {
-    const char* display = std::getenv("TANODRAW_DISPLAY");
-    return display && std::strcmp(display, "hercules") == 0;
-}
+bool hercules = false;  // the machine's card, read once from the environment
 
 // The data area as the BIOS leaves it at boot: 80 x 25 text in colour (mode
 // 3) with the EGA, or monochrome text (mode 7) on the Hercules card.
@@ -39,7 +35,8 @@ void initialise() {
     if (initialised) return;
     initialised = true;
     std::memset(data, 0, sizeof data);
-    bool hercules = hercules_machine();
+    const char* display = std::getenv("TANODRAW_DISPLAY");
+    hercules = display && std::strcmp(display, "hercules") == 0;
     data[VIDEO_MODE] = hercules ? 7 : 3;
     data[SCREEN_COLUMNS] = 80;
     data[TEXT_ROWS] = 24;
@@ -74,7 +71,7 @@ void bios_set_data_byte(uint16_t offset, uint8_t value) {
 // as it was (0x10) and BH as the caller set it (0xFF by convention).
 EgaInformation video_bios_ega_information() {
     initialise();
-    if (hercules_machine()) return EgaInformation{0xFF, 0x10};
+    if (hercules) return EgaInformation{0xFF, 0x10};
     uint8_t info = data[EGA_INFORMATION];
     return EgaInformation{static_cast<uint8_t>((info >> 1) & 1), static_cast<uint8_t>((info >> 5) & 3)};
 }
