@@ -371,18 +371,33 @@ void link_after_load() {
         if (c->label) c->label->move_mark_a = 1;
     }
 
+    // The figures by id, and for equal ids in list order, so that a lookup
+    // finds the first figure of the list with that id.
+    struct ById {
+        int16_t id;
+        int order;
+        Figure* figure;
+    };
+    std::vector<ById> by_id;
+    by_id.reserve(static_cast<size_t>(std::max<int16_t>(diagram.figures.count, 0)));
+    int order = 0;
+    for (ListNode* n = list_next_node(diagram.figures, nullptr); n; n = list_next_node(diagram.figures, n)) {
+        auto* f = static_cast<Figure*>(n->data);
+        by_id.push_back({f->id, order++, f});
+    }
+    std::sort(by_id.begin(), by_id.end(),
+              [](const ById& a, const ById& b) { return a.id != b.id ? a.id < b.id : a.order < b.order; });
+    auto find = [&by_id](int16_t id) -> Figure* {
+        auto it = std::lower_bound(by_id.begin(), by_id.end(), id, [](const ById& e, int16_t v) { return e.id < v; });
+        return it != by_id.end() && it->id == id ? it->figure : nullptr;
+    };
+
     list_first(diagram.connectors);
     while (auto* c = static_cast<Connector*>(list_next(diagram.connectors))) {
         if (c->from || c->to) continue;  // linked before this load
-        Figure* from = nullptr;
-        Figure* to = nullptr;
-        Figure* label = nullptr;
-        for (ListNode* m = list_next_node(diagram.figures, nullptr); m; m = list_next_node(diagram.figures, m)) {
-            auto* f = static_cast<Figure*>(m->data);
-            if (!from && f->id == c->from_id) from = f;
-            if (!to && f->id == c->to_id) to = f;
-            if (!label && c->label_id != 0 && f->id == c->label_id) label = f;
-        }
+        Figure* from = find(c->from_id);
+        Figure* to = find(c->to_id);
+        Figure* label = c->label_id != 0 ? find(c->label_id) : nullptr;
         if (!from || !to || from->type == LABEL || to->type == LABEL) {
             list_remove(diagram.connectors, c);
             list_remove(diagram.selected_connectors, c);
