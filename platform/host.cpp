@@ -47,9 +47,14 @@ bool headless = false;
 
 // ------------------------------------------------------------ polling state
 // After this many polls in a row that found nothing new, the program is
-// idle: each further poll waits IDLE_WAIT_MS in the backend's event wait.
+// idle: each further poll waits IDLE_WAIT_MS in the backend's event wait,
+// and once it has been idle for about half a second, DEEP_IDLE_WAIT_MS.
+// Input ends a wait at once, so only the program's own timing (which it
+// takes from the clock) sees the coarser steps.
 constexpr int IDLE_POLLS = 6;
+constexpr int DEEP_IDLE_POLLS = 56;
 constexpr uint32_t IDLE_WAIT_MS = 10;
+constexpr uint32_t DEEP_IDLE_WAIT_MS = 30;
 // While the picture keeps changing between polls, it is shown at most this
 // often; it is shown at once when a poll finds it unchanged since the last.
 constexpr int64_t PRESENT_INTERVAL_MS = 15;
@@ -231,7 +236,7 @@ void host_poll() {
     polled_pointer = look;
     if (busy) {
         idle_polls = 0;
-    } else if (idle_polls < IDLE_POLLS) {
+    } else if (idle_polls < DEEP_IDLE_POLLS) {
         ++idle_polls;
     }
     if (picture_changed_since_shown()) {
@@ -240,7 +245,10 @@ void host_poll() {
             std::chrono::duration_cast<std::chrono::milliseconds>(since).count() >= PRESENT_INTERVAL_MS)
             present_now();
     }
-    host_pump(idle_polls >= IDLE_POLLS ? IDLE_WAIT_MS : 0);
+    uint32_t wait = 0;
+    if (idle_polls >= DEEP_IDLE_POLLS) wait = DEEP_IDLE_WAIT_MS;
+    else if (idle_polls >= IDLE_POLLS) wait = IDLE_WAIT_MS;
+    host_pump(wait);
     in_poll = false;
     deliver_pending_ctrl_break();
 }
