@@ -359,11 +359,16 @@ void popup_open(int16_t& top, int16_t& left, int height, int width, const char* 
     } else {
         // The popup is drawn on the copy, which is then shown; closing shows
         // the untouched page again.
+        // The frame and its shadow take the colour in which exclusive-or
+        // drawing shows over the background (drawing_colour XOR the
+        // background); drawn in replace mode with drawing_colour itself they
+        // would be lit on a lit background, which the start-up colours give.
         set_drawing_page(saved_page);
         kit_set_display_page(saved_page);
-        fill_screen_rect(drawing_colour, popup_top, popup_left, popup_height, popup_width);
+        uint16_t ink = static_cast<uint16_t>(drawing_colour ^ background_colour);
+        fill_screen_rect(ink, popup_top, popup_left, popup_height, popup_width);
         if (menu_colour == background_colour)
-            fill_screen_rect(drawing_colour, popup_top + 4, popup_left + 5, popup_height, popup_width);
+            fill_screen_rect(ink, popup_top + 4, popup_left + 5, popup_height, popup_width);
         fill_screen_rect(menu_colour, t - 4, l - 6, height + 8, width + 12);
     }
     top = static_cast<int16_t>(t + view_origin_y);
