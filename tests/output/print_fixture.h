@@ -125,12 +125,14 @@ struct Hp2xxResult {
     std::string log;
 };
 
-inline Hp2xxResult run_hp2xx(const std::string& document, const std::string& name) {
+// With no_paper_size, hp2xx takes the plot size from the data (and the
+// default hard-clip limits 33600 x 47520 for the IR percentages).
+inline Hp2xxResult run_hp2xx(const std::string& document, const std::string& name, bool no_paper_size = false) {
     std::string dir = scratch_dir("hp2xx_" + name);
     std::string file = dir + "/" + name + ".hpgl";
     write_host_file(file, document);
     Hp2xxResult r{};
-    r.status = run_capture("hp2xx -m eps -f " + dir + "/out.eps " + file + " </dev/null", &r.log);
+    r.status = run_capture(std::string("hp2xx ") + (no_paper_size ? "-N " : "") + "-m eps -f " + dir + "/out.eps " + file + " </dev/null", &r.log);
     r.unexpected = -1;
     size_t at = r.log.find("Unexpected event(s):");
     if (at != std::string::npos) r.unexpected = std::atoi(r.log.c_str() + at + 20);
