@@ -188,19 +188,21 @@ bool open(int width, int height) {
     return true;
 }
 
+// The text display is back: the window goes.  SDL's video stays up for the
+// rest of the run (a later graphics mode opens a new window at once), and
+// with it what SDL and the X libraries keep for their connection.
 void close() {
     destroy_window();
     sdl.staging.clear();
     sdl.staging.shrink_to_fit();
     sdl.held.clear();
-    if (sdl.video_up) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    sdl.video_up = false;
 }
 
+// At exit: the window and the audio device go; the audio thread must not
+// outlive the program's data.
 void shutdown_all() {
     close();
     sdl_audio_shutdown();
-    SDL_Quit();
 }
 
 // Reports a window position to the mouse driver as a display pixel.
