@@ -336,6 +336,11 @@ void popup_open(int16_t& top, int16_t& left, int height, int width, const char* 
         popup.drawn_page = drawing_page;
     }
     int saved_page = 1 - popup.shown_page;
+    // The software pointer (Hercules) is taken off before the screen is
+    // copied, so that no stale image of it is saved, and put back on the
+    // popup afterwards.
+    bool soft = soft_pointer_drawn();
+    soft_pointer_hide();
     pointer_hide();
     // A second open replaces the first: its saved screen stays the one to
     // restore, and the first popup's frame is taken away before the new one.
@@ -380,11 +385,18 @@ void popup_open(int16_t& top, int16_t& left, int height, int width, const char* 
                     l + width / 2 - (n * (char_width + 1) - 1) / 2 + view_origin_x, title);
     }
     pointer_show();
+    if (soft)
+        soft_pointer_show();
 }
 
+// Closes the popup: the saved screen is copied back (Hercules: the page shown
+// before is shown again), the pointer optionally goes back to where it was,
+// and the colour and exclusive-or mode of before come back.
 void popup_close(bool restore_pointer) {
     if (!popup.open)
         return;
+    bool soft = soft_pointer_drawn();
+    soft_pointer_hide();
     pointer_hide();
     if (hercules_display()) {
         kit_set_display_page(popup.shown_page);
@@ -400,6 +412,8 @@ void popup_close(bool restore_pointer) {
         current_mode = KIT_XOR;
     }
     pointer_show();
+    if (soft)
+        soft_pointer_show();
 }
 
 bool pointer_in_popup() {

@@ -108,11 +108,14 @@ int icon_menu_run(MenuItemList& list, const char* title) {
     }
     pointer_show();
 
+    // The pointer is shown while waiting and hidden again for the handling,
+    // so the menu returns with the pointer as the caller had it.
     MenuItem* lit = nullptr;
     EventKind ev;
     for (;;) {
         pointer_show();
         ev = wait_event(true, false);
+        pointer_hide();
         if (ev == MOTION) {
             MenuItem* under = item_under_pointer(list);
             if (under != lit) {

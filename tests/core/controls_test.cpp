@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "core/controls.h"
+#include "display/pointer.h"
 #include "platform/memory.h"
 #include "tests/support/paths.h"
 #include "tests/support/png_read.h"
@@ -60,6 +61,30 @@ TEST_P(Controls, PopupOpenedAndClosedLeavesTheScreenAsItWas) {
     EXPECT_EQ(screen(), before);
     EXPECT_EQ(current_colour, colour);
     EXPECT_EQ(current_mode, KIT_XOR);
+}
+
+TEST_P(Controls, SoftwarePointerLeavesNoStaleImageBehindAPopup) {
+    fill_noise(0);
+    if (hercules())
+        for (int row = 0; row < kit_height(); ++row)
+            for (int col = 0; col < kit_width(); ++col)
+                video_write_pixel(0, row, col, video_read_pixel(0, row, col) & 1, KIT_REPLACE);
+    Page before = screen();
+    pointer_at_view(1020, 2020);  // outside the popup
+    soft_pointer_show();
+    int16_t top = 1100, left = 2100;
+    popup_open(top, left, 60, 150, "");
+    pointer_at_view(1130, 2150);  // moved into the popup while it is open
+    soft_pointer_hide();
+    soft_pointer_show();
+    Page open = screen();
+    for (int row = 20; row < 20 + 13; ++row)
+        for (int col = 20; col < 20 + 9; ++col)
+            ASSERT_EQ(open[row * kit_width() + col], before[row * kit_width() + col]) << row << "," << col;
+    popup_close(false);
+    EXPECT_EQ(soft_pointer_drawn(), hercules());
+    soft_pointer_hide();
+    EXPECT_EQ(screen(), before);
 }
 
 TEST_P(Controls, SecondPopupReplacesTheFirst) {
