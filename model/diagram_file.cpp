@@ -608,7 +608,9 @@ void tidy_connector(Connector* c) {
 // The end of a load or merge: the counters that follow the file, the page
 // geometry, the links between the objects, and every figure's view geometry
 // from its diagram geometry.  next_id and next_group are kept above every
-// id and group in use whatever the file claimed.
+// id and group of the live figures whatever the file claimed (the deleted
+// figures are numbered after an open, and lie below the counters the merge
+// started from).
 void finish_load(Reader& r) {
     if (r.merge) {
         settings.next_id = static_cast<int16_t>(r.file_next_id + r.id_offset);
@@ -628,14 +630,13 @@ void finish_load(Reader& r) {
         if (f->id > max_id) max_id = f->id;
         if (f->group > max_group) max_group = f->group;
     }
-    for (ListNode* n = list_next_node(diagram.deleted_figures, nullptr); n;
-         n = list_next_node(diagram.deleted_figures, n)) {
-        auto* f = static_cast<Figure*>(n->data);
-        if (f->id > max_id) max_id = f->id;
-        if (f->group > max_group) max_group = f->group;
-    }
     for (ListNode* n = list_next_node(diagram.connectors, nullptr); n; n = list_next_node(diagram.connectors, n))
         tidy_connector(static_cast<Connector*>(n->data));
+    if (r.merge) {
+        // Whatever the file says, the counters never go back.
+        if (max_id < r.id_offset) max_id = r.id_offset;
+        if (max_group < r.group_offset) max_group = r.group_offset;
+    }
     if (settings.next_id <= max_id && max_id < 32767) settings.next_id = static_cast<int16_t>(max_id + 1);
     if (settings.next_group < max_group) settings.next_group = static_cast<int16_t>(max_group);
 }
@@ -744,16 +745,28 @@ int read_from(Source& src, bool merge, bool check, MergePlace place) {
     return result;
 }
 
-// The temporary file of a save: "TANOSAVE.$$$" in the directory of the
-// target.
-bool temporary_name(const char* target, char* buffer, size_t size) {
+// A file beside the target: name in the target's directory, or the other
+// name given when the target itself is called name.
+bool file_beside(const char* target, const char* name, const char* other, char* buffer, size_t size) {
     size_t dir = 0;
     for (size_t i = 0; target[i]; ++i)
         if (target[i] == '\\' || target[i] == '/' || target[i] == ':') dir = i + 1;
-    const char name[] = "TANOSAVE.$$$";
-    if (dir + sizeof name > size) return false;
+    bool same = true;
+    const char* last = target + dir;
+    for (size_t i = 0;; ++i) {
+        char a = last[i], b = name[i];
+        if (a >= 'a' && a <= 'z') a = static_cast<char>(a - 32);
+        if (a != b) {
+            same = false;
+            break;
+        }
+        if (!a) break;
+    }
+    const char* chosen = same ? other : name;
+    size_t n = std::strlen(chosen) + 1;
+    if (dir + n > size) return false;
     std::memcpy(buffer, target, dir);
-    std::memcpy(buffer + dir, name, sizeof name);
+    std::memcpy(buffer + dir, chosen, n);
     return true;
 }
 
@@ -768,12 +781,14 @@ void write_diagram_bytes(std::vector<uint8_t>& out) {
 
 // Writes the whole file under a temporary name beside the target and puts it
 // in the target's place only when all of it reached the disk, so that a
-// failed save never damages the diagram already saved there.  DOS renames
-// only to a free name: the old file goes just before the rename, and only
-// then.
+// failed save never damages the diagram saved there before.  DOS renames
+// only to a free name, so the old file first steps aside under a name of its
+// own, and comes back should the new one fail to take its place.
 bool write_diagram(const char* dos_path) {
-    char temporary[160];
-    if (!dos_path || !temporary_name(dos_path, temporary, sizeof temporary)) return false;
+    char temporary[160], old[160];
+    if (!dos_path || !file_beside(dos_path, "TANOSAVE.$$$", "TANOSAV2.$$$", temporary, sizeof temporary) ||
+        !file_beside(dos_path, "TANOSAVE.OLD", "TANOSAV2.OLD", old, sizeof old))
+        return false;
     DosFile* file = dos_fopen(temporary, "wb");
     if (!file) return false;
     auto* s = new Sink;
@@ -794,23 +809,29 @@ bool write_diagram(const char* dos_path) {
         dos_delete(temporary);
         return false;
     }
-    if (dos_rename(temporary, dos_path) != 0) {
-        if (!existed) {
-            dos_delete(temporary);
-            return false;
-        }
+    if (existed) {
         if (attributes & DOS_ATTR_READ_ONLY)
             dos_set_attributes(dos_path, static_cast<uint8_t>(attributes & ~DOS_ATTR_READ_ONLY));
-        if (dos_delete(dos_path) != 0) {
+        dos_set_attributes(old, 0);  // one left behind by an interrupted save
+        dos_delete(old);
+        if (dos_rename(dos_path, old) != 0) {
             dos_set_attributes(dos_path, attributes);
             dos_delete(temporary);
             return false;
         }
-        // Should the rename still fail, the diagram is kept under the
-        // temporary name.
-        if (dos_rename(temporary, dos_path) != 0) return false;
     }
-    if (existed) dos_set_attributes(dos_path, attributes);
+    if (dos_rename(temporary, dos_path) != 0) {
+        if (existed) {
+            dos_rename(old, dos_path);
+            dos_set_attributes(dos_path, attributes);
+        }
+        dos_delete(temporary);
+        return false;
+    }
+    if (existed) {
+        dos_delete(old);
+        dos_set_attributes(dos_path, attributes);
+    }
     return true;
 }
 

@@ -1,0 +1,331 @@
+// Opening and saving diagrams on a drive D: mapped to a scratch folder:
+// refusals that leave the diagram alone, the deleted lists across an open,
+// the read-only attribute, the backup copy, and saves that fail without
+// losing the file saved before.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <vector>
+
+#include "core/config.h"
+#include "model/diagram_file.h"
+#include "model/file_commands.h"
+#include "model/objects.h"
+#include "platform/clock.h"
+#include "platform/dos.h"
+#include "platform/memory.h"
+#include "tests/display/screen_fixture.h"
+#include "tests/support/paths.h"
+#include "ui/message.h"
+
+namespace {
+
+std::vector<std::string> messages;
+void record_message(const char* text) { messages.push_back(text); }
+
+std::string read_host(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void write_host(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+}
+
+bool host_exists(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+}
+
+void clear_diagram() {
+    while (auto* c = static_cast<Connector*>(list_first(diagram.connectors))) free_connector(c);
+    while (auto* c = static_cast<Connector*>(list_first(diagram.deleted_connectors))) free_connector(c);
+    while (auto* f = static_cast<Figure*>(list_first(diagram.figures))) free_figure(f);
+    while (auto* f = static_cast<Figure*>(list_first(diagram.deleted_figures))) free_figure(f);
+    list_clear(diagram.selected_figures);
+    list_clear(diagram.selected_connectors);
+    reset_diagram_settings(settings);
+    std::strcpy(diagram.file_name, "TANO.TNO");
+    diagram.modified = diagram.read_only = 0;
+}
+
+Figure* box_at(int16_t top, int16_t left, const char* text = nullptr) {
+    Figure* f = new_figure();
+    f->top = f->view_top = top;
+    f->left = f->view_left = left;
+    f->height = f->view_height = 40;
+    f->width = f->view_width = 120;
+    if (text) store_figure_text(f, text);
+    return f;
+}
+
+// Moves a live figure into the deleted list.
+void delete_figure(Figure* f) {
+    list_remove(diagram.figures, f);
+    f->list_state = STATE_DELETED;
+    list_append(diagram.deleted_figures, f);
+}
+
+Connector* join(Figure* a, Figure* b) {
+    Connector* c = blank_connector();
+    c->from = a;
+    c->to = b;
+    c->from_id = a->id;
+    c->to_id = b->id;
+    count_end(a);
+    count_end(b);
+    return c;
+}
+
+class FileCommands : public ::testing::Test {
+protected:
+    std::string root;
+
+    void SetUp() override {
+        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        root = scratch_dir(std::string("file_commands_") + info->name());
+        for (char c = 'A'; c <= 'Z'; ++c) unsetenv((std::string("TANODRAW_DRIVE_") + c).c_str());
+        setenv("TANODRAW_DRIVE_D", root.c_str(), 1);
+        dos_reinitialize();
+        screen_fixture::start_display();
+        clock_set_virtual(true);  // the second a save waits costs no time
+        clear_diagram();
+        messages.clear();
+        file_message = record_message;
+        backup_enabled = 0;
+    }
+    void TearDown() override {
+        file_message = show_message;
+        backup_enabled = 0;
+        clear_diagram();
+        dos_memory_set_budget_kb(0);
+    }
+
+    std::string host(const char* name) const { return root + "/" + name; }
+
+    // The file the writer makes of the diagram as it is now.
+    static std::string file_of_diagram() {
+        std::vector<uint8_t> bytes;
+        write_diagram_bytes(bytes);
+        return std::string(bytes.begin(), bytes.end());
+    }
+};
+
+TEST_F(FileCommands, MissingFileGivesAnEmptyDiagramThatSaveCreates) {
+    box_at(1000, 1000, "old");
+    diagram.modified = 1;
+    ASSERT_TRUE(open_diagram("D:\\CHART.TNO"));
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(list_count(diagram.figures), 0);
+    EXPECT_STREQ(diagram.file_name, "D:\\CHART.TNO");
+    EXPECT_EQ(diagram.modified, 0);
+    EXPECT_EQ(diagram.read_only, 0);
+    EXPECT_FALSE(host_exists(host("CHART.TNO")));
+
+    box_at(2000, 2000, "new");
+    diagram.modified = 1;
+    EXPECT_EQ(save_feature(), 0);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(diagram.modified, 0);
+    EXPECT_EQ(read_host(host("CHART.TNO")), file_of_diagram());
+    EXPECT_FALSE(host_exists(host("TANOSAVE.$$$")));
+    EXPECT_FALSE(host_exists(host("TANOSAVE.OLD")));
+}
+
+TEST_F(FileCommands, FilesThatCannotBeLoadedLeaveTheDiagramAlone) {
+    write_host(host("OTHER.TNO"), "OTHER BYTES");
+    std::string big = std::string("TANO\n{#") + '\xFF' + '\x7F' + '\xFF' + '\x7F' + "}";
+    write_host(host("BIG.TNO"), big);
+    Figure* f = box_at(1000, 1000, "mine");
+    std::strcpy(diagram.file_name, "MINE.TNO");
+    diagram.modified = 1;
+    dos_memory_set_budget_kb(2048);
+    struct Case {
+        const char* name;
+        const char* message;
+    } cases[] = {
+        {"D:\\OTHER.TNO", "File is improper format for load"},
+        {"D:\\BIG.TNO", "Not enough memory to load file"},
+    };
+    for (const Case& k : cases) {
+        messages.clear();
+        EXPECT_FALSE(open_diagram(k.name));
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0], k.message);
+        EXPECT_EQ(list_first(diagram.figures), f);
+        EXPECT_STREQ(diagram.file_name, "MINE.TNO");
+        EXPECT_EQ(diagram.modified, 1);
+    }
+}
+
+// The live objects go, the deleted ones stay (renumbered after the loaded
+// diagram), except deleted connectors attached to a live figure.
+TEST_F(FileCommands, OpenKeepsTheDeletedLists) {
+    box_at(1000, 1000, "one");
+    box_at(1000, 1400, "two");
+    box_at(1000, 1800, "three");
+    write_host(host("THREE.TNO"), file_of_diagram());
+    clear_diagram();
+
+    Figure* live = box_at(3000, 3000);
+    Figure* gone_a = box_at(4000, 4000);
+    Figure* gone_b = box_at(4000, 4400);
+    gone_a->group = 2;
+    Connector* between = join(gone_a, gone_b);
+    Connector* to_live = join(live, gone_a);
+    for (Connector* c : {between, to_live}) {
+        list_remove(diagram.connectors, c);
+        c->list_state = STATE_DELETED;
+        list_append(diagram.deleted_connectors, c);
+    }
+    delete_figure(gone_a);
+    delete_figure(gone_b);
+
+    ASSERT_TRUE(open_diagram("D:\\THREE.TNO"));
+    EXPECT_EQ(list_count(diagram.figures), 3);
+    EXPECT_EQ(list_count(diagram.deleted_figures), 2);
+    ASSERT_EQ(list_count(diagram.deleted_connectors), 1);
+    EXPECT_EQ(list_first(diagram.deleted_connectors), between);
+    EXPECT_EQ(undelete_available, 1);
+    // The file's next_id is 4 and the load counts three figures on.
+    EXPECT_EQ(gone_a->id, 7);
+    EXPECT_EQ(gone_b->id, 8);
+    EXPECT_EQ(settings.next_id, 9);
+    EXPECT_EQ(between->from_id, 7);
+    EXPECT_EQ(between->to_id, 8);
+    EXPECT_EQ(gone_a->group, 2 + 1);  // moved past the loaded groups
+    EXPECT_EQ(settings.next_group, 3);
+}
+
+TEST_F(FileCommands, ReadOnlyFileOpensReadOnlyAndRefusesSave) {
+    box_at(1000, 1000, "keep");
+    std::string saved = file_of_diagram();
+    write_host(host("LOCKED.TNO"), saved);
+    ASSERT_EQ(dos_set_attributes("D:\\LOCKED.TNO", DOS_ATTR_READ_ONLY), 0);
+    clear_diagram();
+    ASSERT_TRUE(open_diagram("D:\\LOCKED.TNO"));
+    EXPECT_EQ(diagram.read_only, 1);
+    EXPECT_EQ(list_count(diagram.figures), 1);
+    box_at(2000, 2000);
+    diagram.modified = 1;
+    save_feature();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "Read-only file");
+    EXPECT_EQ(diagram.modified, 1);
+    EXPECT_EQ(read_host(host("LOCKED.TNO")), saved);
+    // Saving onto it under its name by another route is refused too.
+    messages.clear();
+    EXPECT_FALSE(save_diagram_as("D:\\LOCKED.TNO"));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "Could not open file for saving");
+    dos_set_attributes("D:\\LOCKED.TNO", 0);
+}
+
+// The writer replaces a read-only file it is asked to write and keeps the
+// attribute.
+TEST_F(FileCommands, WriterKeepsTheReadOnlyAttribute) {
+    write_host(host("KEPT.TNO"), "old");
+    ASSERT_EQ(dos_set_attributes("D:\\KEPT.TNO", DOS_ATTR_READ_ONLY), 0);
+    box_at(1000, 1000, "new");
+    ASSERT_TRUE(write_diagram("D:\\KEPT.TNO"));
+    EXPECT_EQ(read_host(host("KEPT.TNO")), file_of_diagram());
+    uint8_t attributes = 0;
+    ASSERT_EQ(dos_get_attributes("D:\\KEPT.TNO", &attributes), 0);
+    EXPECT_TRUE(attributes & DOS_ATTR_READ_ONLY);
+    dos_set_attributes("D:\\KEPT.TNO", 0);
+}
+
+TEST_F(FileCommands, BackupCopiesTheOldFileFirst) {
+    write_host(host("CHART.TNO"), "previous contents");
+    std::strcpy(diagram.file_name, "D:\\CHART.TNO");
+    box_at(1000, 1000, "now");
+    backup_enabled = 1;
+    ASSERT_TRUE(save_diagram_as("D:\\CHART.TNO"));
+    EXPECT_EQ(read_host(host("CHART.BAK")), "previous contents");
+    EXPECT_EQ(read_host(host("CHART.TNO")), file_of_diagram());
+
+    backup_enabled = 0;
+    ASSERT_TRUE(save_diagram_as("D:\\OTHER.TNO"));
+    EXPECT_FALSE(host_exists(host("OTHER.BAK")));
+}
+
+// A save whose bytes cannot all be written keeps the file saved before, and
+// the diagram stays modified.
+TEST_F(FileCommands, FailedWriteKeepsThePreviousFile) {
+    write_host(host("CHART.TNO"), "previous contents");
+    std::strcpy(diagram.file_name, "D:\\CHART.TNO");
+    for (int i = 0; i < 50; ++i) box_at(static_cast<int16_t>(1000 + 50 * i), 1000, "a text of some length");
+    diagram.modified = 1;
+
+    // The file system takes no more than 1000 bytes per file.
+    struct rlimit saved_limit;
+    getrlimit(RLIMIT_FSIZE, &saved_limit);
+    struct rlimit small = saved_limit;
+    small.rlim_cur = 1000;
+    auto saved_signal = std::signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &small);
+    bool saved = save_diagram_as("D:\\CHART.TNO");
+    setrlimit(RLIMIT_FSIZE, &saved_limit);
+    std::signal(SIGXFSZ, saved_signal);
+
+    EXPECT_FALSE(saved);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "Could not save file - check disk");
+    EXPECT_EQ(diagram.modified, 1);
+    EXPECT_EQ(read_host(host("CHART.TNO")), "previous contents");
+    EXPECT_FALSE(host_exists(host("TANOSAVE.$$$")));
+}
+
+// The temporary file cannot be made (its name is taken by a directory).
+TEST_F(FileCommands, UnwritableTemporaryFileKeepsThePreviousFile) {
+    write_host(host("CHART.TNO"), "previous contents");
+    ASSERT_EQ(dos_mkdir("D:\\TANOSAVE.$$$"), 0);
+    box_at(1000, 1000);
+    EXPECT_FALSE(save_diagram_as("D:\\CHART.TNO"));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "Could not save file - check disk");
+    EXPECT_EQ(read_host(host("CHART.TNO")), "previous contents");
+}
+
+// A diagram saved under the temporary file's own name is not lost to it.
+TEST_F(FileCommands, SavingUnderTheTemporaryName) {
+    box_at(1000, 1000, "odd name");
+    ASSERT_TRUE(save_diagram_as("D:\\TANOSAVE.$$$"));
+    EXPECT_EQ(read_host(host("TANOSAVE.$$$")), file_of_diagram());
+}
+
+TEST_F(FileCommands, SavedFileOpensAgain) {
+    Figure* a = box_at(1000, 1000, "first\rsecond");
+    Figure* b = box_at(1000, 1400, "other");
+    join(a, b);
+    ASSERT_TRUE(save_diagram_as("D:\\ROUND.TNO"));
+    std::string saved = read_host(host("ROUND.TNO"));
+    clear_diagram();
+    ASSERT_TRUE(open_diagram("D:\\ROUND.TNO"));
+    ASSERT_EQ(list_count(diagram.figures), 2);
+    ASSERT_EQ(list_count(diagram.connectors), 1);
+    auto* c = static_cast<Connector*>(list_first(diagram.connectors));
+    EXPECT_STREQ(c->from->text, "first\rsecond");
+    EXPECT_STREQ(c->to->text, "other");
+    EXPECT_EQ(c->from->connections, 1);
+    // Saved again, the lists come out in the reverse order.
+    ASSERT_TRUE(save_diagram_as("D:\\ROUND.TNO"));
+    std::string again = read_host(host("ROUND.TNO"));
+    EXPECT_EQ(again.size(), saved.size());
+    EXPECT_NE(again, saved);
+    ASSERT_TRUE(open_diagram("D:\\ROUND.TNO"));
+    ASSERT_TRUE(save_diagram_as("D:\\ROUND.TNO"));
+    EXPECT_EQ(read_host(host("ROUND.TNO")), saved);
+}
+
+}  // namespace
