@@ -70,6 +70,10 @@ bool regular_file(const std::string& host) {
 int find_program(const std::string& name, std::string* host) {
     std::string component = last_component(name);
     bool bare = name.find_first_of("\\/:") == std::string::npos;
+    // The drive is asked once (a drive that is not ready raises its critical
+    // error here); the tries below then go quietly.
+    DosPath where;
+    if (int error = parse_path(name.c_str(), &where)) return error;
     std::vector<std::string> tries;
     if (component.find('.') != std::string::npos) {
         tries.push_back(name);

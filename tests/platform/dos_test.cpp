@@ -491,6 +491,10 @@ TEST_F(Dos, UnmappedDriveCallsTheCriticalErrorHandlerOnceAndFails) {
              return dos_find_first("E:\\*.*", DOS_ATTR_DIRECTORY, &data) != 0;
          }},
         {"mkdir", [] { return dos_mkdir("E:\\TANO") != 0; }},
+        {"run", [] {
+             const char* args[] = {"E:\\X.EXE", nullptr};
+             return run_program(DOS_P_WAIT, "E:\\X.EXE", args) == -1;
+         }},
         {"a drive with a folder that is gone", [] { return dos_fopen("G:\\X", "r") == nullptr; }},
     };
     setenv("TANODRAW_DRIVE_G", (root + "/missing").c_str(), 1);
