@@ -135,8 +135,10 @@ void set_zoom(float new_zoom, int16_t origin_y, int16_t origin_x) {
             return;
         if (new_zoom > 0.9 && new_zoom < 1.1)
             new_zoom = 1.0f;
+        // Near the panel the software pointer is taken off (the redraw puts
+        // it back), and over the panel the centre of the drawing area stays.
         if (pointer_near_panel())
-            soft_pointer_toggle();
+            soft_pointer_hide();
         if (pointer_over_panel() || zoom_about_centre) {
             gy = view_origin_y + screen_height / 2;
             gx = view_origin_x + drawing_right / 2;
@@ -328,7 +330,7 @@ int scroll_by_arrow(int direction) {
         return 0;
     }
     if (pointer_near_panel())
-        soft_pointer_toggle();
+        soft_pointer_hide();
     set_view_origin(oy, ox);
     read_pointer();
     redraw_view();
