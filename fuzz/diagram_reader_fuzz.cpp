@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <unordered_set>
 #include <vector>
 
 #include "model/diagram_file.h"
@@ -24,17 +25,15 @@ void clear_diagram() {
     reset_diagram_settings(settings);
 }
 
-bool in_figures(const Figure* f) {
-    for (ListNode* n = list_next_node(diagram.figures, nullptr); n; n = list_next_node(diagram.figures, n))
-        if (n->data == f) return true;
-    return false;
-}
-
+// Every live connector has both ends, and its label, among the live figures.
 void require_linked() {
+    std::unordered_set<const void*> figures;
+    for (ListNode* n = list_next_node(diagram.figures, nullptr); n; n = list_next_node(diagram.figures, n))
+        figures.insert(n->data);
     for (ListNode* n = list_next_node(diagram.connectors, nullptr); n; n = list_next_node(diagram.connectors, n)) {
         auto* c = static_cast<Connector*>(n->data);
-        if (!c->from || !c->to || !in_figures(c->from) || !in_figures(c->to)) std::abort();
-        if (c->label && !in_figures(c->label)) std::abort();
+        if (!c->from || !c->to || !figures.count(c->from) || !figures.count(c->to)) std::abort();
+        if (c->label && !figures.count(c->label)) std::abort();
     }
 }
 
