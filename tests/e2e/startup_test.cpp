@@ -1,0 +1,240 @@
+// The editor from its command line: the console messages of the start-up,
+// the start on a diagram and the end by Ctrl+Esc, and, through the trace
+// program, the main loop's dispatch of keys and buttons, automatic
+// scrolling and the configuration file's effects.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/paths.h"
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+struct Result {
+    int status = -1;     // exit status, or -1 when the program did not exit
+    std::string out;     // standard output
+    std::string log;     // the TANODRAW_LOG file
+    std::vector<std::string> traces;  // the log's "trace ..." lines, without "trace "
+};
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string shell_quote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+class Editor : public ::testing::Test {
+protected:
+    void SetUp() override { dir = scratch_dir(::testing::UnitTest::GetInstance()->current_test_info()->name()); }
+
+    void write(const std::string& name, const std::string& bytes) {
+        std::ofstream(dir + "/" + name, std::ios::binary) << bytes;
+    }
+
+    // Runs a program in the scratch folder, with the scratch folder as the
+    // user directory and the given script (none: no window at all) and
+    // environment settings ("NAME=value" words).
+    Result run(const std::string& program, const Strings& args, const std::string& script,
+               const std::string& env = "") {
+        std::string cmd = "cd " + shell_quote(dir) + " && env TANOUSER=" + shell_quote(dir) + " TANODRAW_LOG=log.txt ";
+        if (script.empty()) {
+            cmd += "TANODRAW_BACKEND=none ";
+        } else {
+            write("script.txt", script);
+            cmd += "TANODRAW_SCRIPT=script.txt ";
+        }
+        cmd += env + " timeout 120 " + shell_quote(binary_path(program));
+        for (const std::string& a : args) cmd += " " + shell_quote(a);
+        cmd += " > out.txt 2> err.txt";
+        std::remove((dir + "/log.txt").c_str());
+        int raw = std::system(cmd.c_str());
+        Result r;
+        if (raw != -1 && WIFEXITED(raw)) r.status = WEXITSTATUS(raw);
+        r.out = read_file(dir + "/out.txt");
+        r.log = read_file(dir + "/log.txt");
+        std::istringstream lines(r.log);
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind("trace ", 0) == 0) r.traces.push_back(line.substr(6));
+        std::string err = read_file(dir + "/err.txt");
+        EXPECT_EQ(err, "") << "standard error of " << program;
+        return r;
+    }
+
+    // The trace program's actions without the view origin.
+    static std::vector<std::string> actions(const Result& r) {
+        std::vector<std::string> a;
+        for (const std::string& t : r.traces) a.push_back(t.substr(0, t.find(" origin")));
+        return a;
+    }
+
+    // Ended by itself (not by the end of the script) with exit status 0.
+    static void expect_clean_end(const Result& r) {
+        EXPECT_EQ(r.status, 0);
+        EXPECT_NE(r.log.find("exit\n"), std::string::npos) << r.log;
+        EXPECT_EQ(r.log.find("script-end"), std::string::npos) << r.log;
+    }
+
+    std::string dir;
+};
+
+// Console-phase endings: the message on standard output, exit status 0,
+// and no display: without a window the program would otherwise wait.
+TEST_F(Editor, ConsoleMessagesEndTheProgramBeforeAnyWindow) {
+    struct Case {
+        Strings args;
+        std::string env, out;
+    } cases[] = {
+        {{"chart.doc"}, "", "Invalid parameter, extension must be .TNO\n"},
+        {{std::string(81, 'A')}, "", "Filename invalid or exceeds allowed length.\n"},
+        {{"1:\\X"}, "", "Filename invalid or exceeds allowed length.\n"},
+        {{""}, "", "Filename invalid or exceeds allowed length.\n"},
+        {{}, "TANODRAW_MOUSE=none",
+         "\n\n\nCannot detect mouse.  Please check that a compatible\n"
+         "mouse is connected and has a properly configured driver.\n"},
+    };
+    for (const Case& c : cases) {
+        Result r = run("tanodraw", c.args, "", c.env);
+        EXPECT_EQ(r.status, 0) << c.out;
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.log.find("shot"), std::string::npos);
+    }
+}
+
+TEST_F(Editor, StartsOnTheDiagramAndCtrlEscEnds) {
+    Result r = run("tanodraw", {}, "key ctrl+esc\n");
+    expect_clean_end(r);
+    EXPECT_EQ(r.out, "");
+
+    struct Case {
+        Strings args;
+        std::string file;
+    } cases[] = {
+        {{}, "TANO.TNO"},
+        {{"chart"}, "CHART.TNO"},
+        {{"chart.tno"}, "CHART.TNO"},
+        {{"sub\\chart"}, "SUB\\CHART.TNO"},
+        {{"chart.tno", "second.doc"}, "CHART.TNO"},
+    };
+    for (const Case& c : cases) {
+        Result t = run("tests/tanotrace", c.args, "key ctrl+esc\n");
+        expect_clean_end(t);
+        EXPECT_EQ(actions(t), Strings({"feature 0"})) << c.file;
+        EXPECT_NE(t.log.find("file " + c.file + "\n"), std::string::npos) << t.log;
+    }
+}
+
+// A quit request of the host (here the end of the script) acts as Exit.
+TEST_F(Editor, QuitRequestOfTheHostEnds) {
+    Result r = run("tests/tanotrace", {}, "move 100 100\n");
+    expect_clean_end(r);
+    EXPECT_EQ(actions(r), Strings({"quit 0"}));
+}
+
+// Keys: bindings first, then Enter and the characters from the blank to
+// "z" start text entry, except "^"; other keys do nothing.
+TEST_F(Editor, KeysReachTheirFeatureOrTextEntry) {
+    Result r = run("tests/tanotrace", {},
+                "key a\nkey ^\nkey {\nkey ~\nkey enter\nkey space\nkey z\nkey shift+a\nkey esc\n"
+                "key ins\nkey kp*\nkey alt+space\nkey f2\nkey ctrl+esc\n");
+    expect_clean_end(r);
+    EXPECT_EQ(actions(r), Strings({"text 1e61", "text 1c0d", "text 3920", "text 2c7a", "text 1e41", "feature 3a",
+                                   "feature 41", "feature 1", "feature 6", "feature 0"}));
+}
+
+// The table is searched in index order for the key and the Ctrl and Alt
+// bits; Shift is not part of a binding; a bound key never starts text.
+TEST_F(Editor, BindingLookupOrderAndShiftBits) {
+    // 51: Ctrl + the code Alt+F2 gives; 69: Alt + that code.
+    // 98 and 99: the code of Shift+F2 without shift bits; 98 comes first.
+    // 106: the letter a.
+    Result r = run("tests/tanotrace", {}, "key alt+f2\nkey shift+f2\nkey a\nkey ctrl+esc\n",
+                "TANOTRACE_BIND=51:4:6900,69:8:6900,98:0:5500,99:0:5500,106:0:1e61");
+    expect_clean_end(r);
+    EXPECT_EQ(actions(r), Strings({"feature 45", "feature 62", "feature 6a", "feature 0"}));
+}
+
+TEST_F(Editor, ButtonRolesByDefault) {
+    Result r = run("tests/tanotrace", {},
+                "click left 100 100\nclick right 100 100\nclick middle 100 100\n"
+                "click left 100 600\nclick right 100 600\n"
+                "hold ctrl on\nclick right 100 100\nclick left 100 100\nhold ctrl off\n"
+                "hold alt on\nclick left 100 100\nhold alt off\n"
+                "key ctrl+esc\n");
+    expect_clean_end(r);
+    EXPECT_EQ(actions(r), Strings({"move 0", "create 0", "select 0", "feature 1", "panel 0", "panel 0",
+                                   "select_all 0", "size 0", "split 0", "quick_copy 0", "feature 0"}));
+}
+
+// With LEFT_BUTTON = select the left button has both roles and the select
+// test comes first; the right button has lost its role.
+TEST_F(Editor, LeftButtonSelectFromTheConfiguration) {
+    write("TANO.CFG", "LEFT_BUTTON = select\r\n");
+    Result r = run("tests/tanotrace", {}, "click left 100 100\nclick right 100 100\nkey ctrl+esc\n");
+    expect_clean_end(r);
+    EXPECT_EQ(actions(r), Strings({"select 0", "feature 0"}));
+}
+
+// A malformed line is reported with its number, waits for a key, and the
+// rest of the file is still read.
+TEST_F(Editor, MalformedConfigurationLine) {
+    write("TANO.CFG", "BACKUP = 0\r\nHELP = \"x y\"\r\n= 3\r\nLEFT_BUTTON = select\r\n");
+    Result r = run("tests/tanotrace", {}, "key x\nclick left 100 100\nkey ctrl+esc\n");
+    expect_clean_end(r);
+    EXPECT_EQ(r.out, "Error in configuration file, line 3 ignored.\n<Press a key to continue.>\n");
+    EXPECT_EQ(actions(r), Strings({"select 0", "feature 0"})) << "the key went to the console wait";
+}
+
+// With automatic scrolling on, each motion against a border scrolls one
+// step, held inside the diagram area.
+TEST_F(Editor, AutomaticScrollingAtTheBorders) {
+    write("TANO.CFG", "SCROLL_RATE_VERT = 30\r\nSCROLL_RATE_HORZ = 20000\r\n");
+    Result r = run("tests/tanotrace", {},
+                "move 0 300\nkey a\nmove 0 301\nkey a\nmove 349 300\nkey a\n"
+                "move 200 0\nkey a\nmove 200 639\nkey a\nkey ctrl+esc\n",
+                "TANOTRACE_AUTO_SCROLL=1");
+    expect_clean_end(r);
+    EXPECT_EQ(r.traces, Strings({"text 1e61 origin 9970 10000", "text 1e61 origin 9940 10000",
+                                 "text 1e61 origin 9970 10000", "text 1e61 origin 9970 100",
+                                 "text 1e61 origin 9970 13861", "feature 0 origin 9970 13861"}));
+}
+
+// Without automatic scrolling a motion at the border does not scroll; the
+// drag button pressed at the border scrolls while held: one step, then after
+// a pause continuously.  Pressed on row 4 it acts normally.
+TEST_F(Editor, ScrollWhileTheDragButtonIsHeld) {
+    Result r = run("tests/tanotrace", {},
+                "move 0 300\nkey a\n"
+                "move 2 300\npress left\nwait 100\nrelease left\n"
+                "move 4 300\npress left\nrelease left\n"
+                "move 2 300\npress left\nwait 3000\nrelease left\n"
+                "key ctrl+esc\n");
+    expect_clean_end(r);
+    ASSERT_EQ(r.traces.size(), 6u) << r.log;
+    EXPECT_EQ(r.traces[0], "text 1e61 origin 10000 10000");
+    EXPECT_EQ(r.traces[1], "scroll 0 origin 9980 10000");
+    EXPECT_EQ(r.traces[2], "move 0 origin 9980 10000");
+    EXPECT_EQ(r.traces[3], "create 0 origin 9980 10000");
+    int y = 0, x = 0;
+    ASSERT_EQ(std::sscanf(r.traces[4].c_str(), "scroll 0 origin %d %d", &y, &x), 2) << r.traces[4];
+    EXPECT_LT(y, 9980 - 2 * 20) << "scrolls on after the pause";
+    EXPECT_EQ((9980 - y) % 20, 0);
+    EXPECT_EQ(x, 10000);
+}
+
+}  // namespace

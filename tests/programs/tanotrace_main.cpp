@@ -1,0 +1,56 @@
+// tanotrace [diagram file name]: the editor, with every action its main loop
+// takes written to the log (TANODRAW_LOG) as "trace ACTION VALUE origin Y X"
+// (VALUE in hex: a feature code or a key code; Y X the view origin after the
+// action), and "file NAME" with the diagram's file name when it ends.
+//
+// For the tests of the main loop:
+//   TANOTRACE_AUTO_SCROLL=1       the preference "automatic scroll" on
+//   TANOTRACE_BIND=I:S:CODE,...   entry I of the feature table bound to the
+//                                 key CODE (hex) with shift bits S, as a
+//                                 user's key file would bind it
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/features.h"
+#include "core/startup.h"
+#include "display/view.h"
+#include "model/objects.h"
+#include "platform/host.h"
+#include "ui/properties.h"
+
+namespace {
+
+void trace_to_log(const char* action, int value) {
+    char line[160];
+    std::snprintf(line, sizeof line, "trace %s %x origin %d %d", action, value, view_origin_y, view_origin_x);
+    host_log(line);
+}
+
+// Applies "I:S:CODE" entries separated by commas.
+void bind_from(const char* spec) {
+    while (spec && *spec) {
+        int index = 0, shift_bits = 0;
+        unsigned code = 0;
+        if (std::sscanf(spec, "%d:%d:%x", &index, &shift_bits, &code) == 3 && index >= 0 && index < FEATURE_COUNT) {
+            feature_table[index].shift_bits = static_cast<int16_t>(shift_bits);
+            feature_table[index].key_code = static_cast<int16_t>(code);
+        }
+        spec = std::strchr(spec, ',');
+        if (spec) spec++;
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    main_loop_trace = trace_to_log;
+    const char* auto_on = std::getenv("TANOTRACE_AUTO_SCROLL");
+    if (auto_on && std::strcmp(auto_on, "1") == 0) auto_scroll = 1;
+    bind_from(std::getenv("TANOTRACE_BIND"));
+    int result = tanodraw_main(argc, argv);
+    char line[120];
+    std::snprintf(line, sizeof line, "file %s", diagram.file_name);
+    host_log(line);
+    return result;
+}
