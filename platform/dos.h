@@ -147,6 +147,13 @@ bool dos_wildcard_match(const char* pattern, const char* name);
 const char* dos_getenv(const char* name);       // null when unset; TANOHOME/TANOUSER in DOS form
 
 // ---------------------------------------------------------------- devices and printers
+// CON is the host terminal, NUL discards, PRN is LPT1.  The device names are
+// recognised in any folder and with or without extension or colon ("nul:").
+// TANODRAW_LPT<n> names where port n goes: a host file or device path
+// (emptied at each open), or "|command" (the user's own command line, run by
+// /bin/sh -c, receiving the output on its standard input; its failure makes
+// the close fail).  An unset port cannot be opened (21 not ready).  Devices
+// start in cooked mode, in which a ^Z ends a write; raw mode passes every byte.
 int dos_device_information(DosFile* f, uint16_t* info);  // 0 or DOS error
 int dos_set_raw_mode(DosFile* f);                        // 0 or DOS error
 // The interrupt 0x17 status byte of printer port 0..2 (LPT1..LPT3): 0x90
@@ -158,7 +165,11 @@ uint8_t bios_printer_status(int port);
 enum DosSpawnMode : int { DOS_P_WAIT = 0 };
 // Runs a program and waits for it.  arguments[0] is the program name again;
 // the list ends with a null.  The exit code, or -1 with dos_last_error() 2
-// (not found), 8 (not enough memory) or another code.
+// (not found), 8 (not enough memory), 11 (command tail over 127 characters)
+// or another code.  COMMAND.COM (or the COMSPEC name) is the host shell, its
+// "/c text" becoming -c text; NAME.EXE / NAME.COM find the host program
+// NAME; arguments that are DOS paths reach it as host paths.  The display
+// backend is suspended while the child has the terminal.
 int run_program(int wait_mode, const char* name, const char* const* arguments);
 // Runs command_line through the command interpreter with "/c"; returns the
 // interpreter's exit code, or -1.

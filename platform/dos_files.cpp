@@ -102,7 +102,8 @@ int open_handle(const char* path, bool readable, bool writable, bool create, boo
     if (r.exists) {
         struct stat st;
         if (stat(r.host.c_str(), &st) != 0) return fail_minus1(error_from_errno(errno, true));
-        if (!S_ISREG(st.st_mode) && !S_ISCHR(st.st_mode)) return fail_minus1(DOS_E_ACCESS_DENIED);
+        // Only ordinary files: a host device or pipe could block or never end.
+        if (!S_ISREG(st.st_mode)) return fail_minus1(DOS_E_ACCESS_DENIED);
         if (writable && read_only(st)) return fail_minus1(DOS_E_ACCESS_DENIED);
         fd = open(r.host.c_str(), flags | (truncate ? O_TRUNC : 0));
     } else {
