@@ -8,6 +8,7 @@
 
 #include "model/diagram_file.h"
 #include "model/objects.h"
+#include "platform/dos.h"
 #include "platform/memory.h"
 
 namespace {
@@ -84,8 +85,38 @@ void BM_CheckDiagram(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(read_diagram_bytes(file.data(), file.size(), false, true));
 }
 
+// The same through the DOS layer's streams, on a file of the host's /tmp.
+const char BENCH_FILE[] = "C:\\TMP\\TANOBNCH.TNO";
+
+void BM_SaveToFile(benchmark::State& state) {
+    build_diagram();
+    for (auto _ : state)
+        if (!write_diagram(BENCH_FILE)) state.SkipWithError("the file could not be written");
+    clear_diagram();
+}
+
+void BM_OpenFromFile(benchmark::State& state) {
+    build_diagram();
+    if (!write_diagram(BENCH_FILE)) state.SkipWithError("the file could not be written");
+    for (auto _ : state) {
+        state.PauseTiming();
+        clear_diagram();
+        state.ResumeTiming();
+        DosFile* file = dos_fopen(BENCH_FILE, "rb");
+        if (!file || read_diagram(file, false, true) != READ_OK) state.SkipWithError("the check failed");
+        dos_fclose(file);
+        file = dos_fopen(BENCH_FILE, "rb");
+        if (!file || read_diagram(file, false, false) != READ_OK) state.SkipWithError("the load failed");
+        dos_fclose(file);
+    }
+    clear_diagram();
+    dos_delete(BENCH_FILE);
+}
+
 }  // namespace
 
 BENCHMARK(BM_WriteDiagram)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadDiagram)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CheckDiagram)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveToFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenFromFile)->Unit(benchmark::kMillisecond);
