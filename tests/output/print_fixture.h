@@ -10,15 +10,35 @@
 #include <sstream>
 #include <string>
 
+#include "display/redraw.h"
+#include "display/view.h"
 #include "model/objects.h"
 #include "output/output_driver.h"
 #include "output/print_setup.h"
+#include "platform/kit.h"
 #include "tests/support/paths.h"
 
 // Frees every object of the open diagram.
 inline void clear_test_diagram() {
     while (Connector* c = static_cast<Connector*>(list_first(diagram.connectors))) free_connector(c);
     while (Figure* f = static_cast<Figure*>(list_first(diagram.figures))) free_figure(f);
+}
+
+// The colour display as the editor sets it up, without a window: the
+// raster printers print what is drawn on it.
+inline void enter_test_screen() {
+    kit_on_open = nullptr;
+    kit_on_close = nullptr;
+    kit_init_colour();
+    set_display_mode_constants(KIT_COLOUR);
+    const KitColours& c = kit_colour_values();
+    background_colour = c.entry[1];
+    drawing_colour = (uint16_t)(c.entry[15] ^ background_colour);
+    current_colour = drawing_colour;
+    current_mode = KIT_XOR;
+    kit_set_display_page(0);
+    set_drawing_page(0);
+    clear_screen();
 }
 
 class PrintTest : public ::testing::Test {
@@ -33,6 +53,7 @@ protected:
     }
     void TearDown() override {
         clear_test_diagram();
+        kit_restore_text_display();
         output_capture = nullptr;
         output_discard_key = discard_waiting_key;
     }

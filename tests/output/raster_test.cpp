@@ -78,4 +78,32 @@ TEST_F(RasterTest, ABreakEndsThePageAfterThePassUnderWay) {
     EXPECT_EQ(output_running, 0);
 }
 
+// The screen picture itself: the top side of a box is a row of dots, in
+// the most significant bit of each column byte of the first ESC/P pass, and
+// in whole bytes of the first PCL row, also where the box crosses the
+// screen's right edge and the view moves on.
+TEST_F(RasterTest, WhatTheScreenShowsIsPrinted) {
+    enter_test_screen();
+    figure(BOX, 0, 0, 40, 120);
+    figure(BOX, 0, 600, 40, 120);
+    std::string doc = print(PRINTER_DOT_MATRIX);
+    ASSERT_EQ(doc.size(), 85014u);
+    const std::string pass0 = doc.substr(3 + 4, 960);
+    for (int col : {1, 60, 118, 601, 639, 640, 700, 718}) EXPECT_TRUE(pass0[col] & 0x80) << col;
+    for (int col : {130, 500, 730, 900}) EXPECT_EQ(pass0[col], 0) << col;
+    // Column 0 of the box: its left side, rows 0 to 7 of the first pass.
+    EXPECT_EQ((uint8_t)pass0[0], 0xFF);
+
+    // The renderer leaves the view where the last pass put it.
+    settings.view_origin_y = settings.page_origin_y;
+    settings.view_origin_x = settings.page_origin_x;
+    doc = print(PRINTER_PCL_RASTER);
+    ASSERT_EQ(doc.size(), 180633u);
+    const std::string row0 = doc.substr(34 + 7, 120);
+    for (int byte : {1, 7, 13, 76, 80, 88}) EXPECT_EQ((uint8_t)row0[byte], 0xFF) << byte;
+    for (int byte : {20, 60, 100}) EXPECT_EQ(row0[byte], 0) << byte;
+    // Every row is sent twice.
+    EXPECT_EQ(doc.substr(34, 127), doc.substr(34 + 127, 127));
+}
+
 }  // namespace

@@ -1,0 +1,397 @@
+// The command-line exporter's options and its document: the diagram is read
+// by the diagram reader, the printer set-up and page settings are applied as
+// the print dialogs apply them, and the document is made by the very same
+// print_document as the Print command.
+#include "output/export_command.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "core/panel.h"
+#include "display/redraw.h"
+#include "display/view.h"
+#include "model/diagram_file.h"
+#include "model/objects.h"
+#include "output/output_driver.h"
+#include "output/print_setup.h"
+#include "platform/kit.h"
+
+namespace {
+
+struct NamedType {
+    const char* name;
+    int type;
+};
+const NamedType type_names[] = {
+    {"ps", PRINTER_POSTSCRIPT}, {"eps", PRINTER_EPS},          {"pcl5", PRINTER_PCL5_HPGL2},
+    {"hpgl2", PRINTER_HPGL2},   {"hpgl", PRINTER_HPGL_FIRST},  {"hpgl-old", PRINTER_HPGL_SECOND},
+    {"mif", PRINTER_MIF},       {"escp", PRINTER_DOT_MATRIX},  {"pcl", PRINTER_PCL_RASTER},
+};
+const NamedType extensions[] = {
+    {"ps", PRINTER_POSTSCRIPT}, {"eps", PRINTER_EPS},   {"mif", PRINTER_MIF},   {"hpgl", PRINTER_HPGL2},
+    {"hgl", PRINTER_HPGL2},     {"hpg", PRINTER_HPGL2}, {"plt", PRINTER_HPGL2}, {"pcl", PRINTER_PCL5_HPGL2},
+};
+
+std::string lower(std::string s) {
+    for (char& c : s) c = (char)std::tolower((unsigned char)c);
+    return s;
+}
+
+const char* type_name(int type) {
+    for (const NamedType& t : type_names)
+        if (t.type == type) return t.name;
+    return "?";
+}
+
+// A real number that is the whole text.
+bool parse_number(const std::string& text, float* value) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    double v = std::strtod(text.c_str(), &end);
+    if (*end != 0 || !(v > -1e6 && v < 1e6)) return false;
+    *value = (float)v;
+    return true;
+}
+
+// Splits "a,b,c" into its parts.
+std::vector<std::string> split(const std::string& text, char separator) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (;;) {
+        size_t at = text.find(separator, start);
+        parts.push_back(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
+        if (at == std::string::npos) return parts;
+        start = at + 1;
+    }
+}
+
+bool set_paper(const std::string& value, ExportOptions* o, std::string* error) {
+    const std::string v = lower(value);
+    const NamedType papers[] = {{"letter", PAPER_LETTER}, {"ledger", PAPER_LEDGER}, {"a4", PAPER_A4},
+                                {"a3", PAPER_A3},         {"a2", PAPER_A2}};
+    for (const NamedType& p : papers)
+        if (v == p.name) {
+            o->paper = p.type;
+            return true;
+        }
+    std::vector<std::string> size = split(v, 'x');
+    if (size.size() == 2 && parse_number(size[0], &o->custom_width) && parse_number(size[1], &o->custom_height) &&
+        o->custom_width >= 1.5f && o->custom_width <= 17.0f && o->custom_height >= 1.5f && o->custom_height <= 17.0f) {
+        o->paper = PAPER_CUSTOM;
+        return true;
+    }
+    *error = "unknown paper '" + value + "' (letter, ledger, a4, a3, a2, or WIDTHxHEIGHT in inches from 1.5 to 17)";
+    return false;
+}
+
+bool set_margins(const std::string& value, ExportOptions* o, std::string* error) {
+    std::vector<std::string> parts = split(value, ',');
+    float m[4];
+    bool ok = parts.size() == 1 || parts.size() == 4;
+    for (size_t i = 0; ok && i < parts.size(); i++) ok = parse_number(parts[i], &m[i]) && m[i] >= 0.5f;
+    if (!ok) {
+        *error = "margins must be one number or LEFT,RIGHT,TOP,BOTTOM, in inches, each at least 0.5";
+        return false;
+    }
+    if (parts.size() == 1) m[1] = m[2] = m[3] = m[0];
+    o->margins_given = true;
+    o->margin_left = m[0];
+    o->margin_right = m[1];
+    o->margin_top = m[2];
+    o->margin_bottom = m[3];
+    return true;
+}
+
+bool set_scale(const std::string& value, ExportOptions* o, std::string* error) {
+    char* end = nullptr;
+    long v = std::strtol(value.c_str(), &end, 10);
+    if (value.empty() || *end != 0 || v < 25 || v > 250) {
+        *error = "scale must be a whole percentage from 25 to 250";
+        return false;
+    }
+    o->scale_percent = (int)v;
+    return true;
+}
+
+// The smallest top and left of the live figures in diagram units; a
+// junction point counts as its centre.  False without figures.
+bool top_left_of_figures(int16_t* top, int16_t* left) {
+    bool any = false;
+    int t = 32767, l = 32767;
+    list_first(diagram.figures);
+    while (Figure* f = static_cast<Figure*>(list_next(diagram.figures))) {
+        int ft = f->top, fl = f->left;
+        if (f->type == INVISIBLE && f->connections != 0 && !(f->text && f->text[0])) {
+            ft = f->top + f->height / 2;
+            fl = f->left + f->width / 2;
+        }
+        t = std::min(t, ft);
+        l = std::min(l, fl);
+        any = true;
+    }
+    *top = (int16_t)t;
+    *left = (int16_t)l;
+    return any;
+}
+
+void free_open_diagram() {
+    while (Connector* c = static_cast<Connector*>(list_first(diagram.connectors))) free_connector(c);
+    while (Figure* f = static_cast<Figure*>(list_first(diagram.figures))) free_figure(f);
+    while (Connector* c = static_cast<Connector*>(list_first(diagram.deleted_connectors))) free_connector(c);
+    while (Figure* f = static_cast<Figure*>(list_first(diagram.deleted_figures))) free_figure(f);
+}
+
+// The screen the raster types draw on: the colour display without a
+// window, its colours as start-up sets them, the whole width for drawing.
+void enter_raster_screen() {
+    kit_init_colour();
+    set_display_mode_constants(KIT_COLOUR);
+    const KitColours& c = kit_colour_values();
+    background_colour = c.entry[1];
+    drawing_colour = (uint16_t)(c.entry[15] ^ background_colour);
+    current_colour = drawing_colour;
+    current_mode = KIT_XOR;
+    panel_shown = 0;
+    drawing_right = screen_width;
+    kit_set_display_page(0);
+    set_drawing_page(0);
+    clear_screen();
+}
+
+}  // namespace
+
+int export_type_by_name(const std::string& name) {
+    const std::string n = lower(name);
+    for (const NamedType& t : type_names)
+        if (n == t.name) return t.type;
+    return -1;
+}
+
+int export_type_by_extension(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    size_t dot = path.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return -1;
+    const std::string ext = lower(path.substr(dot + 1));
+    for (const NamedType& e : extensions)
+        if (ext == e.name) return e.type;
+    return -1;
+}
+
+const char* export_usage() {
+    return "Usage: tanoexport [options] FILE.TNO [OUTPUT]\n"
+           "Writes the diagram FILE.TNO as the Print command prints it, to OUTPUT or,\n"
+           "without OUTPUT or with OUTPUT '-', to standard output.\n"
+           "\n"
+           "  -T, --type=TYPE    the output: ps (PostScript), eps (Encapsulated PostScript),\n"
+           "                     pcl5 (HP-GL/2 in a PCL 5 printer), hpgl2 (HP-GL/2 plotter),\n"
+           "                     hpgl, hpgl-old (the two older HP-GL plotters), mif (MIF text),\n"
+           "                     escp (8-pin dot-matrix bit image), pcl (PCL raster);\n"
+           "                     without it, from OUTPUT's extension (.ps .eps .mif .hpgl\n"
+           "                     .hgl .plt .pcl)\n"
+           "      --paper=PAPER  letter (the default), ledger, a4, a3, a2, or WIDTHxHEIGHT\n"
+           "                     in inches\n"
+           "      --landscape    print across the paper; --portrait along it\n"
+           "      --margins=M    all four margins, or LEFT,RIGHT,TOP,BOTTOM, in inches (at\n"
+           "                     least 0.5; the diagram's own by default)\n"
+           "      --scale=P      reduce or enlarge to P percent, 25 to 250\n"
+           "      --font=NAME    the PostScript font of texts (Courier)\n"
+           "  -h, --help         this text\n"
+           "\n"
+           "The page starts at the diagram's page origin, or at the top left of its\n"
+           "figures when its page boundaries are off.  Options a printer type does not\n"
+           "offer (landscape, paper, margins, scale) are refused for that type.\n";
+}
+
+bool parse_export_arguments(int argc, const char* const* argv, ExportOptions* o, std::string* error) {
+    std::vector<std::string> positional;
+    bool options_end = false;
+    for (int i = 0; i < argc; i++) {
+        std::string arg = argv[i];
+        if (options_end || arg == "-" || arg.empty() || arg[0] != '-') {
+            positional.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            options_end = true;
+            continue;
+        }
+        // The option's name and its value, given as "--name=value",
+        // "--name value", "-Tvalue" or "-T value".
+        std::string name = arg, value;
+        bool has_value = false;
+        if (arg.compare(0, 2, "--") == 0) {
+            size_t eq = arg.find('=');
+            if (eq != std::string::npos) {
+                name = arg.substr(0, eq);
+                value = arg.substr(eq + 1);
+                has_value = true;
+            }
+        } else if (arg.size() > 2) {
+            name = arg.substr(0, 2);
+            value = arg.substr(2);
+            has_value = true;
+        }
+        auto take_value = [&]() -> bool {
+            if (has_value) return true;
+            if (i + 1 >= argc) {
+                *error = "option " + name + " needs a value";
+                return false;
+            }
+            value = argv[++i];
+            return true;
+        };
+        if (name == "-h" || name == "--help") {
+            o->help = true;
+        } else if (name == "--landscape" && !has_value) {
+            o->orientation = 1;
+        } else if (name == "--portrait" && !has_value) {
+            o->orientation = 0;
+        } else if (name == "-T" || name == "--type") {
+            if (!take_value()) return false;
+            o->printer_type = export_type_by_name(value);
+            if (o->printer_type < 0) {
+                *error = "unknown output type '" + value + "' (ps, eps, pcl5, hpgl2, hpgl, hpgl-old, mif, escp, pcl)";
+                return false;
+            }
+        } else if (name == "--paper") {
+            if (!take_value() || !set_paper(value, o, error)) return false;
+        } else if (name == "--margins") {
+            if (!take_value() || !set_margins(value, o, error)) return false;
+        } else if (name == "--scale") {
+            if (!take_value() || !set_scale(value, o, error)) return false;
+        } else if (name == "--font") {
+            if (!take_value()) return false;
+            if (value.empty() || value.size() > 49) {
+                *error = "the font name must have 1 to 49 characters";
+                return false;
+            }
+            o->font = value;
+        } else {
+            *error = "unknown option '" + arg + "' (see --help)";
+            return false;
+        }
+    }
+    if (o->help) return true;
+    if (positional.empty()) {
+        *error = "no diagram file given (see --help)";
+        return false;
+    }
+    if (positional.size() > 2) {
+        *error = "too many arguments: '" + positional[2] + "' (see --help)";
+        return false;
+    }
+    o->input = positional[0];
+    o->output = positional.size() == 2 ? positional[1] : std::string();
+    if (o->printer_type < 0) {
+        if (!o->output.empty() && o->output != "-") o->printer_type = export_type_by_extension(o->output);
+        if (o->printer_type < 0) {
+            *error = "cannot tell the output type from '" + (o->output.empty() ? std::string("-") : o->output) +
+                     "': give it with -T";
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string text_mode_bytes(const std::string& text) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 16);
+    for (char c : text) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+bool export_document(const ExportOptions& o, const uint8_t* file, size_t size, std::string* document,
+                     std::string* error) {
+    const int type = o.printer_type;
+    const uint8_t capabilities = printer_capabilities(type);
+    if (!(capabilities & CAP_RASTER) && !output_driver_exists(type)) {
+        *error = "printer type " + std::to_string(type) + " has no output";
+        return false;
+    }
+    // What the type does not offer, as the dialogs refuse it.
+    const char* refused = nullptr;
+    if (o.orientation == 1 && !(capabilities & CAP_LANDSCAPE)) refused = "--landscape";
+    if (o.paper > 0 && !(capabilities & CAP_PAPER)) refused = "--paper";
+    if (o.margins_given && !(capabilities & CAP_MARGINS)) refused = "--margins";
+    if (o.scale_percent != 0 && !(capabilities & CAP_SCALE)) refused = "--scale";
+    if (refused) {
+        *error = std::string(refused) + " is not available for " + type_name(type) + " output";
+        return false;
+    }
+
+    free_open_diagram();
+    reset_diagram_settings(settings);
+    int result = read_diagram_bytes(file, size, false, true);
+    if (result == READ_OK) result = read_diagram_bytes(file, size, false, false);
+    if (result != READ_OK) {
+        free_open_diagram();
+        *error = result == READ_NO_MEMORY ? "not enough memory to load the diagram" : "not a diagram file";
+        return false;
+    }
+
+    // The printer set-up: the chosen type applies its capabilities as the
+    // set-up dialog does, then the options change the page.
+    printer_setup.printer_type = (int16_t)type;
+    printer_setup.paper = PAPER_LETTER;
+    if (!(capabilities & CAP_MARGINS))
+        settings.margin_left = settings.margin_right = settings.margin_top = settings.margin_bottom = 0.5f;
+    if (!(capabilities & CAP_LANDSCAPE)) settings.orientation = 0;
+    if (!(capabilities & CAP_SCALE)) settings.page_scale = 1.0f;
+    if (o.paper >= 0) printer_setup.paper = (int16_t)o.paper;
+    if (o.paper == PAPER_CUSTOM) {
+        printer_setup.custom_width = o.custom_width;
+        printer_setup.custom_height = o.custom_height;
+    }
+    if (o.orientation >= 0) settings.orientation = (int16_t)o.orientation;
+    if (o.margins_given) {
+        settings.margin_left = o.margin_left;
+        settings.margin_right = o.margin_right;
+        settings.margin_top = o.margin_top;
+        settings.margin_bottom = o.margin_bottom;
+    }
+    if (o.scale_percent != 0) settings.page_scale = (float)(o.scale_percent / 100.0);
+    std::strncpy(ps_font, o.font.empty() ? "Courier" : o.font.c_str(), sizeof ps_font - 1);
+    ps_font[sizeof ps_font - 1] = 0;
+
+    // The print is made at zoom 1.0, where the view geometry is the diagram
+    // geometry, from the page origin (or the figures' top left).
+    settings.zoom = 1.0f;
+    list_first(diagram.figures);
+    while (Figure* f = static_cast<Figure*>(list_next(diagram.figures))) {
+        f->view_top = f->top;
+        f->view_left = f->left;
+        f->view_height = f->height;
+        f->view_width = f->width;
+    }
+    if (settings.page_origin_y == 0) {
+        int16_t top = 100, left = 100;
+        top_left_of_figures(&top, &left);
+        settings.page_origin_y = top;
+        settings.page_origin_x = left;
+    }
+    page_geometry_update();
+
+    void (*saved_discard)() = output_discard_key;
+    output_discard_key = nullptr;
+    document->clear();
+    output_capture = document;
+    if (capabilities & CAP_RASTER) {
+        enter_raster_screen();
+        settings.view_origin_y = settings.page_origin_y;
+        settings.view_origin_x = settings.page_origin_x;
+        set_view_origin(settings.page_origin_y, settings.page_origin_x);
+    }
+    print_document(nullptr);
+    if (capabilities & CAP_RASTER) kit_restore_text_display();
+    output_capture = nullptr;
+    output_discard_key = saved_discard;
+    free_open_diagram();
+    if (capabilities & CAP_TEXT_MODE) *document = text_mode_bytes(*document);
+    return true;
+}

@@ -1,0 +1,47 @@
+// The command-line exporter: a diagram file written through the same output
+// layer and drivers as the Print command, with the printer type, paper,
+// orientation, margins and scale given as options.  The exporter's main
+// reads the input file and writes the document; this part parses the
+// options and makes the document's bytes.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+struct ExportOptions {
+    int printer_type = -1;       // -1: from the output's extension
+    int paper = -1;              // -1: LETTER
+    float custom_width = 0, custom_height = 0;
+    int orientation = -1;        // -1: the diagram's own
+    bool margins_given = false;
+    float margin_left = 0, margin_right = 0, margin_top = 0, margin_bottom = 0;
+    int scale_percent = 0;       // 0: the diagram's own
+    std::string font;            // empty: Courier
+    std::string input;
+    std::string output;          // empty or "-": standard output
+    bool help = false;
+};
+
+// The printer type of a -T name (ps, eps, pcl5, hpgl2, hpgl, hpgl-old, mif,
+// escp, pcl), or of an output file's extension; -1 when there is none.
+int export_type_by_name(const std::string& name);
+int export_type_by_extension(const std::string& path);
+
+// Reads the command line (without the program name).  False with a one-line
+// reason when it is not usable.
+bool parse_export_arguments(int argc, const char* const* argv, ExportOptions* options, std::string* error);
+
+// The usage text of --help.
+const char* export_usage();
+
+// Loads the diagram file's bytes into the (emptied) open diagram, applies
+// the printer type and the options as the Print Set-Up and Page Layout
+// dialogs would, and makes the document exactly as Print writes it into a
+// file (with CR LF line ends for the types opened in text mode).  The
+// diagram is freed again.  False with a one-line reason.
+bool export_document(const ExportOptions& options, const uint8_t* file, size_t size, std::string* document,
+                     std::string* error);
+
+// The bytes a DOS stream opened in text mode writes for the text: every line
+// feed becomes carriage return and line feed.
+std::string text_mode_bytes(const std::string& text);

@@ -1,0 +1,189 @@
+// The command-line exporter end to end: for every printer type it writes
+// what Print writes for the diagram opened from the same file, and it fails
+// with one clear line and a non-zero status on bad input.
+#include <cstring>
+#include <vector>
+
+#include "model/diagram_file.h"
+#include "output/export_command.h"
+#include "platform/dos.h"
+#include "tests/output/print_fixture.h"
+
+namespace {
+
+class ExportTest : public PrintTest {
+protected:
+    std::string dir, chart;
+    void SetUp() override {
+        PrintTest::SetUp();
+        dir = scratch_dir(std::string("export_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        setenv("TANODRAW_DRIVE_D", dir.c_str(), 1);
+        dos_reinitialize();
+        chart = dir + "/chart.tno";
+    }
+    void TearDown() override {
+        unsetenv("TANODRAW_DRIVE_D");
+        dos_reinitialize();
+        PrintTest::TearDown();
+    }
+    // A diagram with most kinds of objects, saved to chart.tno.
+    void save_chart() {
+        Figure* a = figure(BOX, 10, 20, 40, 120, "Start (here)", 1, 0);
+        Figure* b = figure(DIAMOND, 100, 20, 60, 120, "Ok?", 0, 0);
+        Figure* c = figure(CIRCLE, 100, 300, 72, 100, "Round", 1, 1);
+        Figure* d = figure(SOLID_BOX, 250, 20, 40, 120, "it's `so' >", 1, 2);
+        Connector* ab = connect(a, b, 1, 1);
+        connect(b, c, 3, 3, 1);
+        connect(b, d, 1, 2, 2);
+        Figure* label = figure(LABEL, 70, 60, 12, 40, "yes");
+        attach_label(label, ab);
+        std::vector<uint8_t> bytes;
+        write_diagram_bytes(bytes);
+        write_host_file(chart, std::string(bytes.begin(), bytes.end()));
+        clear_test_diagram();
+        reset_diagram_settings(settings);
+    }
+    // What Print writes to a file for the diagram opened from chart.tno.
+    std::string print_of_chart(int type) {
+        if (printer_capabilities(type) & CAP_RASTER) enter_test_screen();
+        std::string bytes = read_host_file(chart);
+        reset_diagram_settings(settings);
+        EXPECT_EQ(read_diagram_bytes((const uint8_t*)bytes.data(), bytes.size(), false, false), READ_OK);
+        printer_setup.printer_type = (int16_t)type;
+        page_geometry_update();
+        std::strcpy(printer_setup.port, "D:\\PRINT.OUT");
+        EXPECT_EQ(print_diagram(), nullptr);
+        clear_test_diagram();
+        return read_host_file(dir + "/PRINT.OUT");
+    }
+    int tanoexport(const std::string& arguments, std::string* output) {
+        return run_capture(binary_path("tanoexport") + " " + arguments, output);
+    }
+};
+
+TEST_F(ExportTest, EveryTypeWritesWhatPrintWrites) {
+    save_chart();
+    for (const char* name : {"ps", "eps", "pcl5", "hpgl2", "hpgl", "hpgl-old", "mif", "escp", "pcl"}) {
+        int type = export_type_by_name(name);
+        std::string out = dir + "/out." + name, log;
+        ASSERT_EQ(tanoexport("-T " + std::string(name) + " " + chart + " " + out, &log), 0) << name << log;
+        EXPECT_EQ(log, "");
+        std::string exported = read_host_file(out);
+        ASSERT_FALSE(exported.empty()) << name;
+        EXPECT_TRUE(exported == print_of_chart(type)) << name;
+    }
+    EXPECT_TRUE(ghostscript_renders(read_host_file(dir + "/out.ps"), "export_ps"));
+    Hp2xxResult r = run_hp2xx(read_host_file(dir + "/out.hpgl2"), "export_hpgl2");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.unexpected, 0);
+}
+
+TEST_F(ExportTest, PageOptionsMatchPrintWithTheSameSettings) {
+    save_chart();
+    std::string out = dir + "/page.eps", log;
+    ASSERT_EQ(tanoexport("--paper=a4 --landscape --margins=1,0.5,0.75,2 --scale 150 " + chart + " " + out, &log), 0)
+        << log;
+    std::string bytes = read_host_file(chart);
+    reset_diagram_settings(settings);
+    read_diagram_bytes((const uint8_t*)bytes.data(), bytes.size(), false, false);
+    printer_setup.printer_type = PRINTER_EPS;
+    printer_setup.paper = PAPER_A4;
+    settings.orientation = 1;
+    settings.margin_left = 1.0f;
+    settings.margin_right = 0.5f;
+    settings.margin_top = 0.75f;
+    settings.margin_bottom = 2.0f;
+    settings.page_scale = 1.5f;
+    page_geometry_update();
+    std::strcpy(printer_setup.port, "D:\\PRINT.OUT");
+    ASSERT_EQ(print_diagram(), nullptr);
+    EXPECT_TRUE(read_host_file(out) == read_host_file(dir + "/PRINT.OUT"));
+    EXPECT_NE(read_host_file(out).find("\r\n%%Orientation: Landscape\r\n"), std::string::npos);
+    EXPECT_TRUE(ghostscript_renders(read_host_file(out), "export_page"));
+}
+
+TEST_F(ExportTest, StandardOutputExtensionsAndTheBoundingBox) {
+    save_chart();
+    std::string to_file = dir + "/chart.mif", piped, log;
+    ASSERT_EQ(tanoexport(chart + " " + to_file, &log), 0) << log;
+    ASSERT_EQ(tanoexport("-Tmif " + chart + " -", &piped), 0);
+    EXPECT_TRUE(piped == read_host_file(to_file));
+    ASSERT_EQ(tanoexport("--type=mif " + chart, &piped), 0);
+    EXPECT_TRUE(piped == read_host_file(to_file));
+    EXPECT_EQ(piped.compare(0, 16, "<MIFFile 2.00>\r\n"), 0);
+
+    // With the page boundaries off the page starts at the figures' top left.
+    std::string bytes = read_host_file(chart);
+    reset_diagram_settings(settings);
+    read_diagram_bytes((const uint8_t*)bytes.data(), bytes.size(), false, false);
+    settings.page_origin_y = settings.page_origin_x = 0;
+    std::vector<uint8_t> off;
+    write_diagram_bytes(off);
+    clear_test_diagram();
+    write_host_file(dir + "/off.tno", std::string(off.begin(), off.end()));
+    std::string with_origin, without;
+    ASSERT_EQ(tanoexport("-T ps " + chart, &with_origin), 0);
+    ASSERT_EQ(tanoexport("-T ps " + dir + "/off.tno", &without), 0);
+    // The first figure, 10 rows and 20 columns from the page origin of the
+    // file, is at the top left of the page that starts at the figures'.
+    EXPECT_NE(with_origin.find("newpath\r\n14.40 710.40 moveto\r\n"), std::string::npos);
+    EXPECT_NE(without.find("newpath\r\n0.00 720.00 moveto\r\n"), std::string::npos)
+        << without;
+}
+
+TEST_F(ExportTest, ErrorsAreOneLineWithANonZeroStatus) {
+    save_chart();
+    write_host_file(dir + "/notes.txt", "just some text\n");
+    struct Case {
+        std::string arguments;
+        int status;
+        std::string message;
+    } cases[] = {
+        {dir + "/missing.tno out.ps", 1, "tanoexport: cannot read " + dir + "/missing.tno: No such file or directory\n"},
+        {"-T ps " + dir + "/notes.txt", 1, "tanoexport: " + dir + "/notes.txt: not a diagram file\n"},
+        {"-T postscript " + chart, 2,
+         "tanoexport: unknown output type 'postscript' (ps, eps, pcl5, hpgl2, hpgl, hpgl-old, mif, escp, pcl)\n"},
+        {chart + " " + dir + "/out.doc", 2, "tanoexport: cannot tell the output type from '" + dir +
+                                               "/out.doc': give it with -T\n"},
+        {chart, 2, "tanoexport: cannot tell the output type from '-': give it with -T\n"},
+        {"-T ps " + chart + " " + dir + "/no/such/dir/out.ps", 1,
+         "tanoexport: cannot write " + dir + "/no/such/dir/out.ps: No such file or directory\n"},
+        {"-T ps " + chart + " /dev/full", 1,
+         "tanoexport: /dev/full: Error writing print file - check printer or disk\n"},
+        {"-T mif --landscape " + chart, 1, "tanoexport: " + chart + ": --landscape is not available for mif output\n"},
+        {"-T escp --paper=a4 " + chart, 1, "tanoexport: " + chart + ": --paper is not available for escp output\n"},
+        {"-T hpgl-old --scale=50 " + chart, 1,
+         "tanoexport: " + chart + ": --scale is not available for hpgl-old output\n"},
+        {"-T ps --margins=0.2 " + chart, 2,
+         "tanoexport: margins must be one number or LEFT,RIGHT,TOP,BOTTOM, in inches, each at least 0.5\n"},
+        {"-T ps --scale=300 " + chart, 2, "tanoexport: scale must be a whole percentage from 25 to 250\n"},
+        {"-T ps --paper=b5 " + chart, 2,
+         "tanoexport: unknown paper 'b5' (letter, ledger, a4, a3, a2, or WIDTHxHEIGHT in inches from 1.5 to 17)\n"},
+        {"--colour " + chart, 2, "tanoexport: unknown option '--colour' (see --help)\n"},
+        {"-T", 2, "tanoexport: option -T needs a value\n"},
+        {"", 2, "tanoexport: no diagram file given (see --help)\n"},
+        {"-T ps a b c", 2, "tanoexport: too many arguments: 'c' (see --help)\n"},
+    };
+    for (const Case& c : cases) {
+        std::string output;
+        EXPECT_EQ(tanoexport(c.arguments, &output), c.status) << c.arguments;
+        EXPECT_EQ(output, c.message) << c.arguments;
+    }
+    std::string usage;
+    EXPECT_EQ(tanoexport("--help", &usage), 0);
+    const std::string first_line = "Usage: tanoexport [options] FILE.TNO [OUTPUT]\n";
+    EXPECT_EQ(usage.compare(0, first_line.size(), first_line), 0) << usage;
+}
+
+TEST(ExportArguments, TypesByNameAndByExtension) {
+    EXPECT_EQ(export_type_by_name("EPS"), PRINTER_EPS);
+    EXPECT_EQ(export_type_by_name("hpgl-old"), PRINTER_HPGL_SECOND);
+    EXPECT_EQ(export_type_by_name("x"), -1);
+    EXPECT_EQ(export_type_by_extension("a/b.PS"), PRINTER_POSTSCRIPT);
+    EXPECT_EQ(export_type_by_extension("plot.plt"), PRINTER_HPGL2);
+    EXPECT_EQ(export_type_by_extension("page.pcl"), PRINTER_PCL5_HPGL2);
+    EXPECT_EQ(export_type_by_extension("dir.x/name"), -1);
+    EXPECT_EQ(text_mode_bytes("a\nb\n"), "a\r\nb\r\n");
+}
+
+}  // namespace
