@@ -114,11 +114,12 @@ void present_now() {
 // ------------------------------------------------------------ kit hooks
 // Entering a graphics mode shows the display; the colour mode is BIOS video
 // mode 0x10.  Leaving graphics hides it and the BIOS is back in text mode.
-void on_kit_open(int width, int height) {
+bool on_kit_open(int width, int height) {
     host_select_backend();
-    host_backend().open(width, height);
+    if (!host_backend().open(width, height)) return false;
     if (width == 640) bios_set_data_byte(0x49, 0x10);
     shown_valid = false;
+    return true;
 }
 
 void on_kit_close() {

@@ -12,7 +12,7 @@
 #include <cmath>
 #include <cstring>
 
-void (*kit_on_open)(int width, int height) = nullptr;
+bool (*kit_on_open)(int width, int height) = nullptr;
 void (*kit_on_close)() = nullptr;
 
 namespace {
@@ -257,7 +257,12 @@ static int enter_mode(int type, int width, int height) {
     for (int i = 0; i < 16; ++i)
         kit.colours.entry[i] = type == KIT_HERCULES ? static_cast<uint16_t>(i == 0 ? 0 : 1) : static_cast<uint16_t>(i);
     ++kit.changes;
-    if (kit_on_open) kit_on_open(width, height);
+    if (kit_on_open && !kit_on_open(width, height)) {
+        kit.type = KIT_NO_DISPLAY;
+        kit.width = 0;
+        kit.height = 0;
+        return KIT_NO_DISPLAY;
+    }
     return type;
 }
 

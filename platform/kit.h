@@ -47,9 +47,10 @@ void kit_restore_text_display();
 
 // Hooks to the host, null until the host sets them: kit_on_open is called
 // after a mode has been selected (with its width and height in pixels), so
-// that the host can show the display; kit_on_close when the text display is
+// that the host can show the display, and answers false when it cannot (the
+// initialisation then fails with 0); kit_on_close when the text display is
 // restored after graphics.  The kit itself opens no window.
-extern void (*kit_on_open)(int width, int height);
+extern bool (*kit_on_open)(int width, int height);
 extern void (*kit_on_close)();
 
 // The current display type (0 before initialisation or after restore).

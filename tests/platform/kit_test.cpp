@@ -605,6 +605,7 @@ TEST_F(Kit, HostHooksFollowTheModeAndDrawingStopsAfterRestore) {
     kit_on_open = [](int w, int h) {
         opened_width = w;
         opened_height = h;
+        return true;
     };
     kit_on_close = [] { ++closed_count; };
     kit_init_hercules();
@@ -623,6 +624,11 @@ TEST_F(Kit, HostHooksFollowTheModeAndDrawingStopsAfterRestore) {
     kit_on_close = nullptr;
     kit_init_colour();
     EXPECT_EQ(lit(0).size(), 0u);
+    // A host that cannot show the display makes the initialisation fail.
+    kit_on_open = [](int, int) { return false; };
+    EXPECT_EQ(kit_init_colour(), KIT_NO_DISPLAY);
+    EXPECT_EQ(kit_display_type(), KIT_NO_DISPLAY);
+    kit_on_open = nullptr;
 }
 
 }  // namespace
