@@ -17,7 +17,11 @@ constexpr int FIGURES = 10000;
 constexpr int CONNECTORS = 10000;
 
 void clear_diagram() {
-    while (auto* c = static_cast<Connector*>(list_first(diagram.connectors))) free_connector(c);
+    // Records are freed directly: no screen is set up to erase them from.
+    while (void* c = list_first(diagram.connectors)) {
+        list_remove(diagram.connectors, c);
+        dos_free(c);
+    }
     while (auto* f = static_cast<Figure*>(list_first(diagram.figures))) free_figure(f);
     reset_diagram_settings(settings);
 }

@@ -11,16 +11,23 @@
 
 #include "model/diagram_file.h"
 #include "model/objects.h"
+#include "platform/memory.h"
 
 namespace {
 
 void clear_diagram() {
-    while (auto* c = static_cast<Connector*>(list_first(diagram.connectors))) free_connector(c);
-    while (auto* c = static_cast<Connector*>(list_first(diagram.deleted_connectors))) free_connector(c);
+    // Records are freed directly, so that no connector is erased from a
+    // screen that was never set up.
+    for (ObjectList* list : {&diagram.connectors, &diagram.deleted_connectors}) {
+        while (void* c = list_first(*list)) {
+            list_remove(*list, c);
+            dos_free(c);
+        }
+    }
+    list_clear(diagram.selected_connectors);
     while (auto* f = static_cast<Figure*>(list_first(diagram.figures))) free_figure(f);
     while (auto* f = static_cast<Figure*>(list_first(diagram.deleted_figures))) free_figure(f);
     list_clear(diagram.selected_figures);
-    list_clear(diagram.selected_connectors);
     settings.zoom_anchor_y = settings.zoom_anchor_x = 0;
     reset_diagram_settings(settings);
 }

@@ -309,7 +309,6 @@ TEST_F(FileCommands, SavedFileOpensAgain) {
     Figure* b = box_at(1000, 1400, "other");
     join(a, b);
     ASSERT_TRUE(save_diagram_as("D:\\ROUND.TNO"));
-    std::string saved = read_host(host("ROUND.TNO"));
     clear_diagram();
     ASSERT_TRUE(open_diagram("D:\\ROUND.TNO"));
     ASSERT_EQ(list_count(diagram.figures), 2);
@@ -318,7 +317,11 @@ TEST_F(FileCommands, SavedFileOpensAgain) {
     EXPECT_STREQ(c->from->text, "first\rsecond");
     EXPECT_STREQ(c->to->text, "other");
     EXPECT_EQ(c->from->connections, 1);
-    // Saved again, the lists come out in the reverse order.
+    // The open drew the diagram, routing the connector; from here on every
+    // save reverses the lists, and two saves give the same file again.
+    ASSERT_TRUE(save_diagram_as("D:\\ROUND.TNO"));
+    std::string saved = read_host(host("ROUND.TNO"));
+    ASSERT_TRUE(open_diagram("D:\\ROUND.TNO"));
     ASSERT_TRUE(save_diagram_as("D:\\ROUND.TNO"));
     std::string again = read_host(host("ROUND.TNO"));
     EXPECT_EQ(again.size(), saved.size());

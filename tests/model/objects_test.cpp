@@ -7,17 +7,24 @@
 
 #include "model/objects.h"
 #include "platform/memory.h"
+#include "tests/display/screen_fixture.h"
 
 namespace {
 
 // Frees every object of the diagram and starts the settings afresh.
 void clear_diagram() {
-    while (auto* c = static_cast<Connector*>(list_first(diagram.connectors))) free_connector(c);
-    while (auto* c = static_cast<Connector*>(list_first(diagram.deleted_connectors))) free_connector(c);
+    // Records are freed directly, so that no connector is erased from a
+    // screen that was never set up.
+    for (ObjectList* list : {&diagram.connectors, &diagram.deleted_connectors}) {
+        while (void* c = list_first(*list)) {
+            list_remove(*list, c);
+            dos_free(c);
+        }
+    }
+    list_clear(diagram.selected_connectors);
     while (auto* f = static_cast<Figure*>(list_first(diagram.figures))) free_figure(f);
     while (auto* f = static_cast<Figure*>(list_first(diagram.deleted_figures))) free_figure(f);
     list_clear(diagram.selected_figures);
-    list_clear(diagram.selected_connectors);
     reset_diagram_settings(settings);
 }
 
@@ -181,6 +188,7 @@ TEST_F(Objects, BlankConnectorTakesTheDefaultArrowsAndStyle) {
 }
 
 TEST_F(Objects, NewConnectorCountsBothEnds) {
+    screen_fixture::start_display();  // a new connector is routed on the screen
     Figure* a = new_figure();
     Figure* b = new_figure();
     settings.default_stiff = 1;
@@ -234,6 +242,7 @@ TEST_F(Objects, LinkingDropsConnectorsWithAMissingEnd) {
 
 // A label belongs to one connector; a label no connector owns is dropped.
 TEST_F(Objects, LinkingGivesEachLabelOneOwner) {
+    screen_fixture::start_display();  // freeing a connector erases it
     Figure* a = new_figure();
     Figure* b = new_figure();
     Figure* label = new_figure();
