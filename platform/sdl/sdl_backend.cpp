@@ -409,6 +409,12 @@ const HostBackend& sdl_backend() {
     return BACKEND;
 }
 
+bool sdl_window_size(int* w, int* h) {
+    if (!sdl.window) return false;
+    SDL_GetWindowSize(sdl.window, w, h);
+    return true;
+}
+
 SdlViewport sdl_viewport(int win_w, int win_h) {
     if (win_w <= 0 || win_h <= 0) return SdlViewport{0, 0, 0, 0};
     // The widest 4:3 rectangle: w = 4/3 h, limited by the window's width.

@@ -17,6 +17,9 @@ struct SdlPcKey {
     bool keypad;
 };
 
+// The window's size in window pixels; false while no window is open.
+bool sdl_window_size(int* w, int* h);
+
 // The PC key of an SDL scancode (an SDL_Scancode value); {0, false} for keys
 // without one and for values outside the table.
 SdlPcKey sdl_pc_key(int sdl_scancode);

@@ -22,8 +22,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/host.h"
+#include "platform/interrupts.h"
 #include "platform/keyboard.h"
 #include "platform/kit.h"
+#include "platform/mouse.h"
 #include "tests/support/paths.h"
 
 extern char** environ;
@@ -153,6 +156,123 @@ TEST(SdlKeys, ModifiersGiveShiftFlagsAndButtonsTheDriverBits) {
     EXPECT_EQ(sdl_driver_button(SDL_BUTTON_RIGHT), 2);
     EXPECT_EQ(sdl_driver_button(SDL_BUTTON_MIDDLE), 4);
     EXPECT_EQ(sdl_driver_button(SDL_BUTTON_X1), 0);
+}
+
+// ------------------------------------------------------------ the event pump
+// The backend in this process on SDL's dummy video driver, fed with events
+// pushed into SDL's queue as the X11 driver would deliver them.
+
+class SdlPump : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        unsetenv("TANODRAW_SCRIPT");
+        unsetenv("TANODRAW_MOUSE");
+    }
+
+    void SetUp() override {
+        ASSERT_STREQ(host_backend().name, "sdl");
+        ASSERT_EQ(kit_init_colour(), KIT_COLOUR);
+        ASSERT_TRUE(sdl_window_size(&win_w_, &win_h_));
+        ASSERT_EQ(mouse_reset(), -1);
+        mouse_set_col_range(0, 639);
+        mouse_set_row_range(0, 349);
+        keyboard_clear();
+        keyboard_set_shift_flags(0);
+        host_take_quit_request();
+    }
+
+    void TearDown() override { kit_restore_text_display(); }
+
+    static void push_key(Uint32 type, SDL_Scancode key, uint16_t mod) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.type = type;
+        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.scancode = key;
+        e.key.keysym.sym = SDL_GetKeyFromScancode(key);
+        e.key.keysym.mod = mod;
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+    }
+
+    static void push_button(Uint32 type, Uint8 button, int x, int y) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.type = type;
+        e.button.button = button;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.button.clicks = 1;
+        e.button.x = x;
+        e.button.y = y;
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+    }
+
+    int win_w_ = 0, win_h_ = 0;
+};
+
+int ctrl_breaks = 0;
+void count_ctrl_break() { ++ctrl_breaks; }
+
+// A press and its release taken in one pump still show as two states: the
+// program reads the press first, then the release, each where it happened.
+TEST_F(SdlPump, QuickClicksReachTheProgramOneStateAtATime) {
+    SdlViewport v = sdl_viewport(win_w_, win_h_);
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    sdl_display_to_window(v, 640, 350, 100, 50, &x1, &y1);
+    sdl_display_to_window(v, 640, 350, 300, 200, &x2, &y2);
+    push_button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, x1, y1);
+    push_button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, x1, y1);
+    push_button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE, x2, y2);
+    push_button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, x2, y2);
+    push_button(SDL_MOUSEBUTTONUP, SDL_BUTTON_MIDDLE, x2, y2);
+    push_button(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, x2, y2);
+    struct Seen {
+        uint16_t buttons;
+        int16_t col, row;
+    };
+    const Seen want[] = {{1, 100, 50}, {0, 100, 50}, {4, 300, 200}, {6, 300, 200}, {2, 300, 200}, {0, 300, 200}};
+    for (const Seen& w : want) {
+        MouseState m = mouse_read();
+        EXPECT_EQ(m.buttons, w.buttons);
+        EXPECT_EQ(m.col, w.col);
+        EXPECT_EQ(m.row, w.row);
+    }
+}
+
+// Keys: the shift flags come from each event, modifier keys type nothing,
+// Ctrl+Pause is Ctrl-Break, and the close button asks the program to quit.
+TEST_F(SdlPump, KeysShiftFlagsBreakAndClose) {
+    push_key(SDL_KEYDOWN, SDL_SCANCODE_LALT, KMOD_LALT);
+    push_key(SDL_KEYDOWN, SDL_SCANCODE_S, KMOD_LALT);
+    push_key(SDL_KEYUP, SDL_SCANCODE_S, KMOD_LALT);
+    host_poll();
+    EXPECT_EQ(bios_shift_flags() & 0x0F, SHIFT_ALT);
+    push_key(SDL_KEYUP, SDL_SCANCODE_LALT, 0);
+    push_key(SDL_KEYDOWN, SDL_SCANCODE_KP_MULTIPLY, KMOD_NUM);
+    host_poll();
+    EXPECT_EQ(bios_shift_flags(), SHIFT_NUM_LOCK);
+    ASSERT_EQ(keyboard_buffer_count(), 2);
+    EXPECT_EQ(bios_read_key(), 0x1F00);
+    EXPECT_EQ(bios_read_key(), 0x372A);
+
+    ctrl_breaks = 0;
+    CtrlBreakHandler old = set_ctrl_break_handler(count_ctrl_break);
+    push_key(SDL_KEYDOWN, SDL_SCANCODE_PAUSE, KMOD_RCTRL);
+    push_key(SDL_KEYDOWN, SDL_SCANCODE_PAUSE, 0);  // Pause alone is no break
+    host_poll();
+    EXPECT_EQ(ctrl_breaks, 1);
+    EXPECT_EQ(keyboard_buffer_count(), 0);
+    set_ctrl_break_handler(old);
+
+    SDL_Event close{};
+    close.type = SDL_WINDOWEVENT;
+    close.window.type = SDL_WINDOWEVENT;
+    close.window.event = SDL_WINDOWEVENT_CLOSE;
+    ASSERT_EQ(SDL_PushEvent(&close), 1);
+    EXPECT_FALSE(host_quit_pending());
+    host_poll();
+    EXPECT_TRUE(host_take_quit_request());
 }
 
 // ------------------------------------------------------------ processes
