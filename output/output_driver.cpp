@@ -4,6 +4,8 @@
 #include "output/output_driver.h"
 
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -47,25 +49,167 @@ void output_write(const char* bytes, size_t count) {
     }
 }
 
-// Formats into a buffer on the stack, or on the heap for a long text line.
-void output_printf(const char* format, ...) {
+// The drivers' formats use only %d, %s, %% and %W.Pf with up to three
+// decimals.  Those are formatted here, exactly as the C library prints them
+// (the number times 10^P is exact in long double, and rounding it to the
+// nearest integer, ties to even, is what printf does with the exact binary
+// value); any other format goes to vsnprintf.
+namespace {
+
+struct Spec {
+    int width, precision;
+    char conversion;
+};
+
+// Reads the specification after a '%'; false when it is not one of ours.
+bool read_spec(const char*& p, Spec* spec) {
+    spec->width = 0;
+    spec->precision = -1;
+    while (*p >= '0' && *p <= '9') spec->width = spec->width * 10 + (*p++ - '0');
+    if (*p == '.') {
+        p++;
+        spec->precision = 0;
+        while (*p >= '0' && *p <= '9') spec->precision = spec->precision * 10 + (*p++ - '0');
+    }
+    spec->conversion = *p;
+    if (*p) p++;
+    switch (spec->conversion) {
+    case 'f': return spec->precision >= 0 && spec->precision <= 3 && spec->width < 64;
+    case 'd': case 's': return spec->precision < 0 && spec->width < 64;
+    case '%': return spec->width == 0 && spec->precision < 0;
+    default: return false;
+    }
+}
+
+bool fast_format(const char* format) {
+    static_assert(LDBL_MANT_DIG >= 64, "the fixed-point formatting needs an extended long double");
+    for (const char* p = format; *p;) {
+        if (*p++ != '%') continue;
+        Spec spec;
+        if (!read_spec(p, &spec)) return false;
+    }
+    return true;
+}
+
+// Collects the bytes of one formatted write and hands them on in pieces.
+struct Writer {
+    char buffer[1024];
+    size_t used = 0;
+    void flush() {
+        output_write(buffer, used);
+        used = 0;
+    }
+    void put(char c) {
+        if (used == sizeof buffer) flush();
+        buffer[used++] = c;
+    }
+    void pad(int n) {
+        while (n-- > 0) put(' ');
+    }
+    void put_digits(unsigned long long n, int at_least, int point) {
+        char digits[32];
+        int length = 0;
+        do {
+            digits[length++] = (char)('0' + n % 10);
+            n /= 10;
+        } while (n);
+        while (length < at_least) digits[length++] = '0';
+        for (int i = length - 1; i >= 0; i--) {
+            put(digits[i]);
+            if (i == point && point > 0) put('.');
+        }
+    }
+    static int digit_count(unsigned long long n) {
+        int count = 1;
+        while (n >= 10) {
+            n /= 10;
+            count++;
+        }
+        return count;
+    }
+    // %W.Pf: false for a value the fast path does not take.
+    bool fixed(double v, const Spec& spec) {
+        if (!std::isfinite(v) || std::fabs(v) >= 1e15) return false;
+        static const long double powers[] = {1.0L, 10.0L, 100.0L, 1000.0L};
+        long double rounded = std::rint((long double)v * powers[spec.precision]);
+        unsigned long long n = (unsigned long long)std::fabs(rounded);
+        const bool negative = std::signbit(v);
+        int digits = std::max(digit_count(n), spec.precision + 1);
+        pad(spec.width - (negative + digits + (spec.precision > 0)));
+        if (negative) put('-');
+        put_digits(n, spec.precision + 1, spec.precision);
+        return true;
+    }
+    void integer(int v, const Spec& spec) {
+        unsigned long long n = v < 0 ? 0ULL - (unsigned long long)(long long)v : (unsigned long long)v;
+        pad(spec.width - ((v < 0) + digit_count(n)));
+        if (v < 0) put('-');
+        put_digits(n, 1, 0);
+    }
+    void text(const char* s, const Spec& spec) {
+        if (!s) s = "(null)";
+        pad(spec.width - (int)std::strlen(s));
+        while (*s) put(*s++);
+    }
+};
+
+void slow_printf(const char* format, va_list args) {
     char buffer[512];
+    va_list again;
+    va_copy(again, args);
+    int n = std::vsnprintf(buffer, sizeof buffer, format, args);
+    if (n >= 0 && (size_t)n < sizeof buffer) {
+        output_write(buffer, (size_t)n);
+    } else if (n >= 0) {
+        char* big = static_cast<char*>(std::malloc((size_t)n + 1));
+        if (big) {
+            std::vsnprintf(big, (size_t)n + 1, format, again);
+            output_write(big, (size_t)n);
+            std::free(big);
+        }
+    }
+    va_end(again);
+}
+
+}  // namespace
+
+void output_printf(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    int n = std::vsnprintf(buffer, sizeof buffer, format, args);
-    va_end(args);
-    if (n < 0) return;
-    if ((size_t)n < sizeof buffer) {
-        output_write(buffer, (size_t)n);
+    if (!fast_format(format)) {
+        slow_printf(format, args);
+        va_end(args);
         return;
     }
-    char* big = static_cast<char*>(std::malloc((size_t)n + 1));
-    if (!big) return;
-    va_start(args, format);
-    std::vsnprintf(big, (size_t)n + 1, format, args);
+    // The pieces go out as they are formatted; a value the fast path
+    // cannot take is printed by snprintf alone, with its specification.
+    Writer w;
+    for (const char* p = format; *p;) {
+        if (*p != '%') {
+            w.put(*p++);
+            continue;
+        }
+        const char* start = p++;
+        Spec spec;
+        read_spec(p, &spec);
+        switch (spec.conversion) {
+        case '%': w.put('%'); break;
+        case 'd': w.integer(va_arg(args, int), spec); break;
+        case 's': w.text(va_arg(args, const char*), spec); break;
+        default: {
+            double v = va_arg(args, double);
+            if (!w.fixed(v, spec)) {
+                char one[80], piece[400];
+                std::snprintf(one, sizeof one, "%.*s", (int)(p - start), start);
+                int n = std::snprintf(piece, sizeof piece, one, v);
+                for (int i = 0; i < n && i < (int)sizeof piece - 1; i++) w.put(piece[i]);
+            }
+            break;
+        }
+        }
+    }
+    w.flush();
     va_end(args);
-    output_write(big, (size_t)n);
-    std::free(big);
 }
 
 // ---------------------------------------------------------------- drivers
