@@ -144,6 +144,9 @@ EventKind wait_event(bool no_autoscroll, bool no_soft_pointer) {
 // Scrolls while the drag button is held with the pointer at a border (see
 // the header).  With automatic scrolling off, the first step comes at once
 // and the next ones after a pause, so that a short press scrolls one step.
+// Steps come at most once per timer tick (18.2 a second): a fast machine
+// would otherwise race to the edge of the diagram in a moment.  Between
+// steps the mouse is only read.
 bool scroll_while_held() {
     int step_y = 0, step_x = 0;
     if (pointer_y < static_cast<uint16_t>(view_origin_y + 3)) step_y = -scroll_step_y;
@@ -155,11 +158,15 @@ bool scroll_while_held() {
     soft_pointer_hide();
     pointer_hide();
     uint32_t start = clock_hundredths();
+    uint32_t last_tick = 0;
     bool first = true;
     while (pointer_buttons & drag_buttons) {
-        bool due = auto_scroll || first || clock_hundredths() - start >= HOLD_DELAY_HUNDREDTHS;
+        uint32_t tick = clock_ticks();
+        bool due = first || (tick != last_tick &&
+                             (auto_scroll || clock_hundredths() - start >= HOLD_DELAY_HUNDREDTHS));
         if (due) {
             first = false;
+            last_tick = tick;
             int16_t origin_y = view_origin_y, origin_x = view_origin_x;
             if (step_y != 0) origin_y = scrolled_origin(view_origin_y, step_y, screen_height);
             if (step_x != 0) origin_x = scrolled_origin(view_origin_x, step_x, screen_width);

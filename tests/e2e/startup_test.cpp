@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/support/paths.h"
+#include "tests/support/png_read.h"
 
 namespace {
 
@@ -136,6 +137,30 @@ TEST_F(Editor, StartsOnTheDiagramAndCtrlEscEnds) {
         expect_clean_end(t);
         EXPECT_EQ(actions(t), Strings({"feature 0"})) << c.file;
         EXPECT_NE(t.log.find("file " + c.file + "\n"), std::string::npos) << t.log;
+    }
+}
+
+// The display follows the adapter the BIOS reports; the colour mode shows
+// the program's palette (the background is palette register 1, blue).  A
+// Ctrl+Break is ignored outside printing.
+TEST_F(Editor, DisplayChoiceAndCtrlBreak) {
+    struct Case {
+        std::string env;
+        int width, height;
+        uint32_t background;
+    } cases[] = {
+        {"", 640, 350, 0x0000AA},
+        {"TANODRAW_DISPLAY=hercules", 720, 348, 0xFFFFFF},
+    };
+    for (const Case& c : cases) {
+        Result r = run("tanodraw", {}, "break\nmove 100 100\nshot screen.png\nkey ctrl+esc\n", c.env);
+        expect_clean_end(r);
+        PngImage image;
+        std::string error;
+        ASSERT_TRUE(png_read(dir + "/screen.png", &image, &error)) << error;
+        EXPECT_EQ(image.width, c.width);
+        EXPECT_EQ(image.height, c.height);
+        EXPECT_EQ(image.at(200, 50), c.background) << c.env;
     }
 }
 
