@@ -1,16 +1,49 @@
 // Connectors on the screen: routing a connector between its two figures
-// (attachment points, orientation, arrowheads, the line) and erasing it.
+// (the side pair, the attachment points, the shared arrowheads), its line with
+// the gap around its label and the three line styles, erasing it, and the
+// pictures of the arrow kinds on the command panel.  Also the connect mode of
+// the editing operations.
 #pragma once
+#include <cstdint>
+
+#include "display/shapes.h"
 #include "model/objects.h"
 
-// Computes the attachment points and orientation of c and draws its
-// arrowheads and line in exclusive-or (so a second call erases).  outline
-// draws the line in the selection pattern.
+// The sides of a figure a connector end attaches to.
+enum ConnectorSide : int { SIDE_TOP = 0, SIDE_BOTTOM = 1, SIDE_LEFT = 2, SIDE_RIGHT = 3 };
+
+// Computes the side pair (orientation) of c from the centres of its figures,
+// its attachment points and line ends, draws the arrowheads not yet shown on
+// those sides and the line, in exclusive-or.  outline draws the line in the
+// selection pattern (the outline redraw).  Nothing for a connector or an end
+// figure that is not live.
 void route_connector(Connector* c, bool outline = false);
 
 // Draws the connector again in the same way to remove it, taking the
-// arrowhead counts of its end figures back down.
+// arrowhead counts of its end figures back down (an arrowhead shared with
+// another connector stays).
 void erase_connector(Connector* c);
+
+// The line part of routing: places c's label on the midpoint of the line and
+// draws the line, broken around a label that has text at zoom 1.0 and above,
+// in the selection pattern when outline or c is selected, else in c's line
+// style (solid below zoom 0.5).  c may be null for a bare line.
+void draw_connector_line(int y1, int x1, int y2, int x2, bool outline, Connector* c);
+
+// The attachment point on a side of a figure (the centre of a junction point)
+// and the end of the line there, which lies 8 pixels further out when an
+// arrowhead is drawn.  with_arrow counts the arrowhead on that side: drawing
+// (erasing false) shows the bitmap when the side's count goes from 0 to 1;
+// erasing lowers the count and removes the bitmap when it returns to 0.
+// Returns the line end.
+FigurePoint attach_point(Figure* figure, int side, bool with_arrow, bool erasing);
+
+// The command panel's picture of arrow kind k (0 none, 1 "->", 2 "<-", 3
+// "<>") in the cell whose top-left corner is view position (row, col): a
+// sample line in the current default line style with its arrowheads, and
+// brackets around the cell of the current kind while no connector is
+// selected.
+void draw_connector_icon(int kind, int row, int col);
 
 // Connect mode is on: the pointer has the connector shape and a press of the
 // drag button in the drawing area starts a connection.
