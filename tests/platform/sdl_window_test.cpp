@@ -644,8 +644,13 @@ TEST_F(WindowSession, ProbeSeesKeysButtonsAndPixelsAndTheScreenShowsItsFrame) {
     ASSERT_EQ(xdo({"key", "s"}), 0);
     expect_line("key 1F00 flags 08");
     ASSERT_EQ(xdo({"keyup", "Alt_L"}), 0);
+    // Scroll Lock is a lock: on for F2, off again afterwards.
+    ASSERT_EQ(xdo({"key", "Scroll_Lock"}), 0);
     ASSERT_EQ(xdo({"key", "F2"}), 0);
-    expect_line("key 3C00 flags 00");
+    expect_line("key 3C00 flags 10");
+    ASSERT_EQ(xdo({"key", "Scroll_Lock"}), 0);
+    ASSERT_EQ(xdo({"key", "b"}), 0);  // the probe beeps: the tone plays on the dummy audio device
+    expect_line("key 3062 flags 00");
     ASSERT_EQ(xdo({"key", "KP_Multiply"}), 0);
     expect_line("key 372A flags 00");
     ASSERT_FALSE(HasFatalFailure());
