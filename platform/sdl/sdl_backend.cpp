@@ -6,10 +6,12 @@
 // and 720 x 348 both look as they did on a 4:3 monitor.  Mouse positions are
 // mapped back through the same rectangle into display pixels.
 //
-// Mouse button changes are handed to the mouse driver one at a time: after a
-// change, further mouse events wait in a small queue of our own until the
-// program has read the driver's state, so that a quick click (press and
-// release within one pump) is never lost.  Keys go straight into the BIOS
+// Mouse button changes are handed to the mouse driver one at a time: a
+// button event that arrives before the program has read the previous change
+// waits in a small queue of our own (with the motions behind it), so that a
+// quick click (press and release within one pump) is never lost.  A program
+// that does not read the mouse for a while gets the queue all at once, so
+// that the pointer never stays frozen.  Keys go straight into the BIOS
 // buffer, which keeps them in order by itself.
 #include "platform/sdl/sdl_backend.h"
 
@@ -34,6 +36,7 @@ constexpr int MIN_WINDOW_H = 240;
 constexpr int MAX_DISPLAY_SIDE = 4096;
 constexpr int MAX_EVENTS_PER_PUMP = 1024;
 constexpr size_t MAX_HELD_MOUSE_EVENTS = 64;
+constexpr uint64_t HOLD_LIMIT_MS = 250;
 
 // A mouse event waiting for the program to read the previous button change.
 struct HeldMouse {
@@ -53,6 +56,7 @@ struct SdlState {
     uint16_t buttons = 0;             // driver mask, kept from button events
     bool button_change_unread = false;
     uint32_t reads_at_change = 0;     // mouse_read_count() when it was handed over
+    uint64_t ticks_at_change = 0;     // SDL ticks then
     std::vector<HeldMouse> held;
     bool warp_pending = false;        // the host pointer was moved for the program
     int warp_x = 0, warp_y = 0;
@@ -222,6 +226,7 @@ void deliver_mouse(const HeldMouse& m) {
         mouse_host_buttons(sdl.buttons);
         sdl.button_change_unread = true;
         sdl.reads_at_change = mouse_read_count();
+        sdl.ticks_at_change = SDL_GetTicks64();
     }
 }
 
@@ -231,20 +236,29 @@ bool button_change_pending() {
     return sdl.button_change_unread;
 }
 
-// Hands over the held mouse events, oldest first, up to and including the
-// next button change.
+// Hands over the held mouse events, oldest first, up to the next button
+// event that must wait; all of them once the program has left a change
+// unread for HOLD_LIMIT_MS.
 void release_held() {
+    if (sdl.held.empty()) return;
+    bool stale = button_change_pending() && SDL_GetTicks64() - sdl.ticks_at_change >= HOLD_LIMIT_MS;
     size_t done = 0;
-    while (done < sdl.held.size() && !button_change_pending()) deliver_mouse(sdl.held[done++]);
+    while (done < sdl.held.size()) {
+        const HeldMouse& m = sdl.held[done];
+        if (m.is_button && !stale && button_change_pending()) break;
+        deliver_mouse(m);
+        ++done;
+    }
     sdl.held.erase(sdl.held.begin(), sdl.held.begin() + static_cast<std::ptrdiff_t>(done));
 }
 
-// A mouse event from SDL: handed over now, or held behind an unread button
-// change (consecutive held motions collapse into the last one).  When the
-// queue is full, its oldest entry is handed over regardless.
+// A mouse event from SDL: handed over now, or queued when it is a button
+// event behind an unread change or anything behind a queued event
+// (consecutive queued motions collapse into the last one).  When the queue
+// is full, its oldest entry is handed over regardless.
 void take_mouse(const HeldMouse& m) {
     release_held();
-    if (sdl.held.empty() && !button_change_pending()) {
+    if (sdl.held.empty() && !(m.is_button && button_change_pending())) {
         deliver_mouse(m);
         return;
     }

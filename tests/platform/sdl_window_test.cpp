@@ -238,6 +238,20 @@ TEST_F(SdlPump, QuickClicksReachTheProgramOneStateAtATime) {
         EXPECT_EQ(m.col, w.col);
         EXPECT_EQ(m.row, w.row);
     }
+    // With only a press waiting to be read, the pointer still follows the
+    // host pointer (a program reading keys meanwhile sees it move).
+    push_button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, x2, y2);
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.x = x1;
+    motion.motion.y = y1;
+    ASSERT_EQ(SDL_PushEvent(&motion), 1);
+    host_poll();
+    int col = -1, row = -1;
+    mouse_pointer_position(&col, &row);
+    EXPECT_EQ(col, 100);
+    EXPECT_EQ(row, 50);
+    EXPECT_EQ(mouse_read().buttons, 1);
 }
 
 // Keys: the shift flags come from each event, modifier keys type nothing,
