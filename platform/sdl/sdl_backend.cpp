@@ -24,6 +24,7 @@
 
 #include "platform/host.h"
 #include "platform/keyboard.h"
+#include "platform/kit.h"
 #include "platform/mouse.h"
 #include "platform/sdl/sdl_audio.h"
 
@@ -121,9 +122,11 @@ void redraw() {
     SDL_RenderPresent(sdl.renderer);
 }
 
-// Composes the displayed picture into the texture and shows it.
+// Composes the displayed picture into the texture and shows it.  The
+// picture is composed at the kit's size, so nothing is composed while that
+// differs from the texture's (between a mode change and the next open).
 void present() {
-    if (!sdl.texture) return;
+    if (!sdl.texture || kit_width() != sdl.width || kit_height() != sdl.height) return;
     void* pixels = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(sdl.texture, nullptr, &pixels, &pitch) != 0) return;
@@ -131,6 +134,7 @@ void present() {
     if (static_cast<size_t>(pitch) == row_bytes) {
         host_compose_rgb(static_cast<uint32_t*>(pixels));
     } else {
+        sdl.staging.resize(static_cast<size_t>(sdl.width) * static_cast<size_t>(sdl.height));
         host_compose_rgb(sdl.staging.data());
         for (int r = 0; r < sdl.height; ++r)
             std::memcpy(static_cast<uint8_t*>(pixels) + static_cast<size_t>(r) * static_cast<size_t>(pitch),
@@ -180,7 +184,7 @@ bool open(int width, int height) {
     }
     sdl.width = width;
     sdl.height = height;
-    sdl.staging.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+    sdl.staging.clear();
     sdl.buttons = 0;
     sdl.button_change_unread = false;
     sdl.held.clear();
