@@ -40,7 +40,7 @@ int16_t pending_text_key = 0;
 volatile int16_t access_error_count = 0;
 volatile int16_t output_running = 0;
 
-void (*main_loop_trace)(const char* action, int value) = nullptr;
+bool (*main_loop_trace)(const char* action, int value) = nullptr;
 
 namespace {
 
@@ -51,9 +51,8 @@ const uint16_t BIOS_VIDEO_MODE = 0x49;
 CtrlBreakHandler previous_ctrl_break = nullptr;
 CriticalErrorHandler previous_critical_error = nullptr;
 
-void trace(const char* action, int value) {
-    if (main_loop_trace) main_loop_trace(action, value);
-}
+// Tells the watcher about an action; true when the action is to be skipped.
+bool skipped(const char* action, int value) { return main_loop_trace && main_loop_trace(action, value); }
 
 // A console message of the console phase, shown at once.
 void console(const char* text) {
@@ -153,16 +152,14 @@ void handle_key() {
     int shift_bits = shift_state() & 12;
     int code = bound_feature(key, shift_bits);
     if (code >= 0) {
-        trace("feature", code);
-        execute_feature(code);
+        if (!skipped("feature", code)) execute_feature(code);
         return;
     }
     uint8_t c = static_cast<uint8_t>(key & 0xFF);
     bool has_scan = (key >> 8) != 0;
     if (has_scan && (c == 13 || (c >= 32 && c <= 122 && c != '^'))) {
         pending_text_key = static_cast<int16_t>(key);
-        trace("text", key);
-        insert_text();
+        if (!skipped("text", key)) insert_text();
     }
 }
 
@@ -170,26 +167,19 @@ void handle_key() {
 void handle_drag_button() {
     uint8_t shifts = shift_state();
     if (connect_mode) {
-        trace("connect", 0);
-        connect_feature();
+        if (!skipped("connect", 0)) connect_feature();
     } else if (scroll_while_held()) {
-        trace("scroll", 0);
+        skipped("scroll", 0);
     } else if (shifts & SHIFT_ALT) {
-        trace("quick_copy", 0);
-        quick_copy();
+        if (!skipped("quick_copy", 0)) quick_copy();
     } else if (shifts & SHIFT_CTRL) {
-        trace("size", 0);
-        if (!size_interactive()) {
-            trace("split", 0);
-            split_connector_at_pointer(1);
-        }
+        bool sized = !skipped("size", 0) && size_interactive();
+        if (!sized && !skipped("split", 0)) split_connector_at_pointer(1);
     } else {
-        trace("move", 0);
-        if (drag_selection(0) == 0 && list_count(diagram.selected_figures) == 0 &&
-            list_count(diagram.selected_connectors) == 0) {
-            trace("create", 0);
+        bool moved = !skipped("move", 0) && drag_selection(0) != 0;
+        if (!moved && list_count(diagram.selected_figures) == 0 && list_count(diagram.selected_connectors) == 0 &&
+            !skipped("create", 0))
             create_by_drag();
-        }
     }
 }
 
@@ -200,27 +190,23 @@ void handle_buttons() {
     uint16_t b = pointer_buttons;
     if (b != 0 && pointer_over_panel()) {
         if (scroll_while_held()) {
-            trace("scroll", 0);
+            skipped("scroll", 0);
             return;
         }
         if (connect_mode) stop_connect_mode();
-        trace("panel", 0);
-        panel_click();
+        if (!skipped("panel", 0)) panel_click();
     } else if (b & select_buttons) {
         if (connect_mode) stop_connect_mode();
         if (shift_state() & SHIFT_CTRL) {
-            trace("select_all", 0);
-            select_all();
+            if (!skipped("select_all", 0)) select_all();
         } else {
-            trace("select", 0);
-            click_select();
+            if (!skipped("select", 0)) click_select();
         }
     } else if (b & drag_buttons) {
         handle_drag_button();
     } else if (b & menu_buttons) {
         if (connect_mode) stop_connect_mode();
-        trace("feature", FEATURE_MAIN_MENU);
-        execute_feature(FEATURE_MAIN_MENU);
+        if (!skipped("feature", FEATURE_MAIN_MENU)) execute_feature(FEATURE_MAIN_MENU);
     }
 }
 
@@ -274,8 +260,7 @@ void main_loop() {
             panel_draw_foot();
         }
         if (quit) {
-            trace("quit", 0);
-            request_exit();
+            if (!skipped("quit", 0)) request_exit();
         } else if (event == KEY) {
             handle_key();
         } else {

@@ -1,7 +1,10 @@
 // tanotrace [diagram file name]: the editor, with every action its main loop
 // takes written to the log (TANODRAW_LOG) as "trace ACTION VALUE origin Y X"
-// (VALUE in hex: a feature code or a key code; Y X the view origin after the
-// action), and "file NAME" with the diagram's file name when it ends.
+// (VALUE in hex: a feature code or a key code; Y X the view origin when the
+// action was taken), and "file NAME" with the diagram's file name when it
+// ends.  The actions themselves are not run, so that the tests see the main
+// loop's dispatch alone; only feature 0 (end at once) and the host's quit
+// request are carried out.
 //
 // For the tests of the main loop:
 //   TANOTRACE_AUTO_SCROLL=1       the preference "automatic scroll" on
@@ -21,10 +24,12 @@
 
 namespace {
 
-void trace_to_log(const char* action, int value) {
+bool trace_to_log(const char* action, int value) {
     char line[160];
     std::snprintf(line, sizeof line, "trace %s %x origin %d %d", action, value, view_origin_y, view_origin_x);
     host_log(line);
+    bool carried_out = (std::strcmp(action, "feature") == 0 && value == 0) || std::strcmp(action, "quit") == 0;
+    return !carried_out;
 }
 
 // Applies "I:S:CODE" entries separated by commas.
