@@ -15,6 +15,7 @@
 #include "platform/dos.h"
 #include "platform/memory.h"
 #include "ui/input.h"
+#include "ui/message.h"
 
 PrinterSetup printer_setup = {0, PRINTER_POSTSCRIPT, PAPER_LETTER, 8.5f, 11.0f, ""};
 const char* const default_output_file = "TANO.OUT";
@@ -30,7 +31,7 @@ const char* const MSG_WRITE_FAILED = "Error writing print file - check printer o
 const char* const MSG_NO_PRINTER_LIST = "Can't find printers.lst file";
 const char* const MSG_NO_OUTPUT_DRIVER = "This printer type has no output driver";
 
-void (*print_show_message)(const char* text) = nullptr;
+void (*print_show_message)(const char* text) = show_message;
 uint8_t printing_in_progress = 0;
 
 // ---------------------------------------------------------------- types and paper

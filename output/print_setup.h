@@ -119,8 +119,8 @@ extern const char* const MSG_WRITE_FAILED;          // "Error writing print file
 extern const char* const MSG_NO_PRINTER_LIST;       // "Can't find printers.lst file"
 extern const char* const MSG_NO_OUTPUT_DRIVER;      // printer type 1 or an unknown type
 
-// Where the print command shows its messages; null shows nothing.  The
-// program points it at its message box.
+// Where the print command shows its messages: the message box, unless a
+// test watches them (null shows nothing).
 extern void (*print_show_message)(const char* text);
 
 // Set while a print is written.

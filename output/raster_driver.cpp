@@ -51,8 +51,8 @@ void raster_print() {
     mouse_set_col_range(pointer_col, pointer_col);
     mouse_set_row_range(pointer_row, pointer_row);
     // Draw and read on the page the screen does not show.
-    const int shown_page = kit_display_page();
-    set_drawing_page(1 - shown_page);
+    display_page = (int16_t)(1 - display_page);
+    set_drawing_page(display_page);
     raster_redraw();
 
     const int16_t start_column = view_origin_x;
@@ -122,7 +122,8 @@ void raster_print() {
         output_write(pcl_end, sizeof pcl_end - 1);
     }
 
-    set_drawing_page(shown_page);
+    display_page = (int16_t)(1 - display_page);
+    set_drawing_page(display_page);
     mouse_set_col_range(0, screen_width);
     mouse_set_row_range(0, screen_height);
 }

@@ -48,6 +48,8 @@ protected:
         reset_diagram_settings(settings);
         printer_setup = PrinterSetup{0, PRINTER_POSTSCRIPT, PAPER_LETTER, 8.5f, 11.0f, "TANO.OUT"};
         output_discard_key = nullptr;
+        last_message = nullptr;
+        print_show_message = [](const char* text) { last_message = text; };
         printed_origin_y = settings.page_origin_y;
         printed_origin_x = settings.page_origin_x;
     }
@@ -56,7 +58,9 @@ protected:
         kit_restore_text_display();
         output_capture = nullptr;
         output_discard_key = discard_waiting_key;
+        print_show_message = nullptr;
     }
+    static inline const char* last_message = nullptr;  // the print command's last message
 
     // A figure at a view position relative to the page origin, appended to
     // the figures list so that the walk meets figures in creation order.

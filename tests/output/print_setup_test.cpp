@@ -190,14 +190,9 @@ TEST_F(DriveTest, TheShippedPrinterListNamesEveryUsableType) {
 
 TEST_F(DriveTest, PrintChecksFailInOrderAndWriteNothing) {
     figure(BOX, 10, 10, 40, 120);
-    const char* shown = nullptr;
-    static const char** last;
-    last = &shown;
-    print_show_message = [](const char* text) { *last = text; };
-
     std::strcpy(printer_setup.port, "D:\\A..B");
     EXPECT_EQ(print_diagram(), MSG_INVALID_FILE_NAME);
-    EXPECT_STREQ(shown, "Invalid file name");
+    EXPECT_STREQ(last_message, "Invalid file name");
 
     std::strcpy(printer_setup.port, "D:\\OUT.PS");
     settings.page_origin_y = 0;
@@ -215,7 +210,6 @@ TEST_F(DriveTest, PrintChecksFailInOrderAndWriteNothing) {
     EXPECT_STREQ(print_diagram(), MSG_NO_OUTPUT_DRIVER);
 
     EXPECT_FALSE(std::ifstream(dir + "/OUT.PS").good());
-    print_show_message = nullptr;
 }
 
 // The document as a file holds it: the types opened in text mode (the
@@ -253,6 +247,7 @@ TEST_F(DriveTest, AFailedWriteIsReported) {
     std::strcpy(printer_setup.port, "LPT1");
     printer_setup.printer_type = PRINTER_POSTSCRIPT;
     EXPECT_STREQ(print_diagram(), "Error writing print file - check printer or disk");
+    EXPECT_STREQ(last_message, "Error writing print file - check printer or disk");
 }
 
 TEST_F(DriveTest, PrintRestoresZoomAndViewOrigin) {
