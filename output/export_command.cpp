@@ -264,8 +264,11 @@ bool parse_export_arguments(int argc, const char* const* argv, ExportOptions* o,
             if (!take_value() || !set_scale(value, o, error)) return false;
         } else if (name == "--font") {
             if (!take_value()) return false;
-            if (value.empty() || value.size() > 49) {
-                *error = "the font name must have 1 to 49 characters";
+            bool name_ok = !value.empty() && value.size() <= 49;
+            for (char c : value)
+                if (c <= ' ' || c > '~' || std::strchr("()<>[]{}/%", c)) name_ok = false;
+            if (!name_ok) {
+                *error = "the font must be a PostScript name of 1 to 49 characters, without blanks or ()<>[]{}/%";
                 return false;
             }
             o->font = value;

@@ -19,6 +19,10 @@ int fail(const std::string& message, int status) {
     return status;
 }
 
+// No diagram the editor can hold comes near this size; reading stops there
+// (a device or a pipe without end is refused too).
+const size_t MAX_DIAGRAM_FILE = 64u << 20;
+
 // The whole file, or false with the reason.
 bool read_whole_file(const std::string& path, std::vector<uint8_t>* bytes, std::string* error) {
     FILE* f = std::fopen(path.c_str(), "rb");
@@ -28,7 +32,14 @@ bool read_whole_file(const std::string& path, std::vector<uint8_t>* bytes, std::
     }
     uint8_t buffer[65536];
     size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes->insert(bytes->end(), buffer, buffer + n);
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
+        bytes->insert(bytes->end(), buffer, buffer + n);
+        if (bytes->size() > MAX_DIAGRAM_FILE) {
+            std::fclose(f);
+            *error = path + ": too large for a diagram file";
+            return false;
+        }
+    }
     bool failed = std::ferror(f) != 0;
     int saved = errno;
     std::fclose(f);

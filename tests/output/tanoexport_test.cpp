@@ -100,6 +100,11 @@ TEST_F(ExportTest, PageOptionsMatchPrintWithTheSameSettings) {
     EXPECT_TRUE(read_host_file(out) == read_host_file(dir + "/PRINT.OUT"));
     EXPECT_NE(read_host_file(out).find("\r\n%%Orientation: Landscape\r\n"), std::string::npos);
     EXPECT_TRUE(ghostscript_renders(read_host_file(out), "export_page"));
+
+    std::string helvetica;
+    ASSERT_EQ(tanoexport("-T eps --font=Helvetica " + chart, &helvetica), 0);
+    EXPECT_NE(helvetica.find("\r\n  /Helvetica findfont 7 scalefont setfont\r\n"), std::string::npos);
+    EXPECT_TRUE(ghostscript_renders(helvetica, "export_font"));
 }
 
 TEST_F(ExportTest, StandardOutputExtensionsAndTheBoundingBox) {
@@ -161,6 +166,9 @@ TEST_F(ExportTest, ErrorsAreOneLineWithANonZeroStatus) {
          "tanoexport: unknown paper 'b5' (letter, ledger, a4, a3, a2, or WIDTHxHEIGHT in inches from 1.5 to 17)\n"},
         {"--colour " + chart, 2, "tanoexport: unknown option '--colour' (see --help)\n"},
         {"-T", 2, "tanoexport: option -T needs a value\n"},
+        {"-T ps --font='Times Roman' " + chart, 2,
+         "tanoexport: the font must be a PostScript name of 1 to 49 characters, without blanks or ()<>[]{}/%\n"},
+        {"-T ps /dev/zero", 1, "tanoexport: /dev/zero: too large for a diagram file\n"},
         {"", 2, "tanoexport: no diagram file given (see --help)\n"},
         {"-T ps a b c", 2, "tanoexport: too many arguments: 'c' (see --help)\n"},
     };
