@@ -148,6 +148,15 @@ int spawn_and_wait(const std::vector<std::string>& args, bool suspend) {
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
+    // The child gets the program's environment without the headless
+    // backend's script and log: a child built on this platform must not
+    // replay the same script or write into the same log.
+    std::vector<char*> envp;
+    for (char** e = environ; *e; ++e) {
+        if (std::strncmp(*e, "TANODRAW_SCRIPT=", 16) == 0 || std::strncmp(*e, "TANODRAW_LOG=", 13) == 0) continue;
+        envp.push_back(*e);
+    }
+    envp.push_back(nullptr);
     std::string folder = current_host_folder();
     int report[2];
     if (pipe2(report, O_CLOEXEC) != 0) return fail_minus1(DOS_E_TOO_MANY_FILES);
@@ -173,7 +182,7 @@ int spawn_and_wait(const std::vector<std::string>& args, bool suspend) {
         if (!folder.empty() && chdir(folder.c_str()) != 0) {
             // The current directory is gone: the child starts where the program is.
         }
-        execve(argv[0], argv.data(), environ);
+        execve(argv[0], argv.data(), envp.data());
         int err = errno;
         ssize_t ignored = write(report[1], &err, sizeof err);
         (void)ignored;
