@@ -278,8 +278,6 @@ const char* print_diagram() {
     bool zoom_changed = old_zoom != 1.0f;
     if (zoom_changed) set_zoom(1.0f, 0, 0);
     set_view_origin(settings.page_origin_y, settings.page_origin_x);
-    view_origin_y = settings.page_origin_y;
-    view_origin_x = settings.page_origin_x;
     read_pointer();
     printing_in_progress = 1;
     PointerShape old_shape = current_pointer_shape();
@@ -292,8 +290,6 @@ const char* print_diagram() {
     printing_in_progress = 0;
     set_pointer_shape(old_shape);
     if (zoom_changed) set_zoom(old_zoom, old_origin_y, old_origin_x);
-    view_origin_y = old_origin_y;
-    view_origin_x = old_origin_x;
     set_view_origin(old_origin_y, old_origin_x);
     read_pointer();
     if (panel_shown != panel_was_shown) {
@@ -303,6 +299,7 @@ const char* print_diagram() {
     }
     redraw_view();
     if (dos_fclose(stream) != 0) failed = true;
+    output_stream = nullptr;
     if (failed) return report(MSG_WRITE_FAILED);
     return nullptr;
 }

@@ -250,14 +250,24 @@ TEST_F(DriveTest, AFailedWriteIsReported) {
     EXPECT_STREQ(last_message, "Error writing print file - check printer or disk");
 }
 
+// A zoomed view is printed at zoom 1.0 and comes back as it was.
 TEST_F(DriveTest, PrintRestoresZoomAndViewOrigin) {
-    figure(BOX, 10, 10, 40, 120);
-    settings.view_origin_y = 12000;
-    settings.view_origin_x = 11000;
+    Figure* f = figure(BOX, 10, 10, 40, 120, "Zoomed");
+    std::string at_one = as_written(PRINTER_POSTSCRIPT, print(PRINTER_POSTSCRIPT));
+    settings.zoom = 0.5f;
+    f->view_top = (int16_t)(f->top / 2);
+    f->view_left = (int16_t)(f->left / 2);
+    f->view_height = 20;
+    f->view_width = 60;
+    settings.view_origin_y = 6000;
+    settings.view_origin_x = 5500;
     std::strcpy(printer_setup.port, "D:\\OUT.PS");
     EXPECT_EQ(print_diagram(), nullptr);
-    EXPECT_EQ(settings.view_origin_y, 12000);
-    EXPECT_EQ(settings.view_origin_x, 11000);
+    EXPECT_EQ(read_host_file(dir + "/OUT.PS"), at_one);
+    EXPECT_FLOAT_EQ(settings.zoom, 0.5f);
+    EXPECT_EQ(settings.view_origin_y, 6000);
+    EXPECT_EQ(settings.view_origin_x, 5500);
+    EXPECT_EQ(f->view_height, 20);
     EXPECT_EQ(printing_in_progress, 0);
 }
 
