@@ -200,3 +200,29 @@ int exit_feature() {
 }
 
 void request_exit() { exit_feature(); }
+
+int file_menu_feature() { return 0; }
+
+int save_as_feature() { return 0; }
+
+int write_feature() { return 0; }
+
+int revert_menu_feature() { return 0; }
+
+int revert_feature() { return 0; }
+
+int clear_feature() { return 0; }
+
+int open_feature() { return 0; }
+
+int import_feature() { return 0; }
+
+int about_feature() { return 0; }
+
+int help_feature() { return 0; }
+
+int save_and_exit_feature() { return 0; }
+
+int discard_feature() { return 0; }
+
+int file_properties_feature() { return 0; }

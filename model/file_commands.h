@@ -43,3 +43,18 @@ int exit_feature();
 // A request from outside to end the program (the window's close button, the
 // end of a headless script): acts as Exit.
 void request_exit();
+
+// The features of the File Menu.
+int file_menu_feature();
+int save_as_feature();
+int write_feature();
+int revert_menu_feature();
+int revert_feature();
+int clear_feature();
+int open_feature();
+int import_feature();
+int about_feature();
+int help_feature();
+int save_and_exit_feature();
+int discard_feature();
+int file_properties_feature();

@@ -14,3 +14,17 @@ uint8_t snap_sides = 0;
 int16_t grid_size = 32;
 uint8_t auto_lock = 0;
 uint8_t show_invisible = 0;
+
+int foreground_colour_feature() { return 0; }
+
+int background_colour_feature() { return 0; }
+
+int menu_colour_feature() { return 0; }
+
+int figure_properties() { return 0; }
+
+int connector_properties() { return 0; }
+
+int preferences() { return 0; }
+
+void deselect_after_operation() {}

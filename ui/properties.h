@@ -18,3 +18,15 @@ extern uint8_t snap_sides;
 extern int16_t grid_size;
 extern uint8_t auto_lock;
 extern uint8_t show_invisible;
+
+// Features Foreground Color, Background Color and Menu Color.
+int foreground_colour_feature();
+int background_colour_feature();
+int menu_colour_feature();
+// Features Figure Properties, Connector Properties and Preferences.
+int figure_properties();
+int connector_properties();
+int preferences();
+// The end of most editing features: with automatic deselect on and Shift
+// not held, everything is deselected.
+void deselect_after_operation();

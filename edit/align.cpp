@@ -1,0 +1,4 @@
+// Aligning the selected figures.
+#include "edit/align.h"
+
+int align_feature() { return 0; }

@@ -1,0 +1,5 @@
+// Aligning the selected figures.
+#pragma once
+
+// Feature Align.
+int align_feature();
