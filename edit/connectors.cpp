@@ -13,6 +13,7 @@
 #include <cstdlib>
 
 #include "display/view.h"
+#include "ui/input.h"
 
 uint8_t connect_mode = 0;
 
@@ -66,19 +67,23 @@ bool live(const Figure* f) { return f && f->list_state == STATE_LIVE; }
 // Puts the label's box centre on the midpoint of the line.  A label that is
 // on the screen is erased at its old place and drawn at the new one, so that
 // its picture follows the record (a label hidden by the selection of its
-// connector draws nothing either time).
+// connector draws nothing either time; the outline picture of scrolling
+// shows no labels at all).
 void place_label(Figure* label, int mid_y, int mid_x) {
     int top = mid_y - label->view_height / 2;
     int left = mid_x - label->view_width / 2;
     if (top == label->view_top && left == label->view_left)
         return;
-    draw_figure(label, false);
+    const bool shown = !outline_scroll_active;
+    if (shown)
+        draw_figure(label, false);
     const double z = zoom;
     label->view_top = static_cast<int16_t>(top);
     label->view_left = static_cast<int16_t>(left);
     label->top = static_cast<int16_t>(static_cast<int>(top / z));
     label->left = static_cast<int16_t>(static_cast<int>(left / z));
-    draw_figure(label, false);
+    if (shown)
+        draw_figure(label, false);
 }
 
 // Routing, drawn or (erasing) taken away.

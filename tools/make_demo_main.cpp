@@ -23,23 +23,28 @@
 namespace {
 
 const int TOP = 10040;    // first row of figures, diagram units
-const int LEFT = 10024;   // first column
+const int LEFT = 10036;   // first column
 const int ROW_PITCH = 140;
-const int COLUMN_PITCH = 108;
+const int COLUMN_PITCH = 104;
 const int HEIGHT = 44;
 const int WIDTH = 80;
 
-// The figure types in the order of the gallery, and their names.
+// The figure types in the order of the gallery, their names, fonts (0
+// large, 1 small) and alignments (0 centre, 1 right, 2 left); the pointed
+// and notched shapes keep their text away from the point.
 struct Entry {
     int type;
     const char* name;
+    int font, align;
 };
 const Entry gallery[28] = {
-    {1, "Box"},       {2, "Solid"},     {3, "Double"},    {4, "Solid 2"},  {5, "Ellipse"},  {6, "Document"},
-    {7, "3-D box"},   {8, "Diamond"},   {9, "Rounded"},   {10, "Slanted"}, {11, "Circle"},  {13, "Sides"},
-    {14, "Barred"},   {15, "2 lines"},  {16, "Card"},     {17, "Hexagon"}, {18, "Quad"},    {19, "Slant"},
-    {20, "Home"},     {21, "SLD0"},     {0, "Invisible"}, {22, "SLD1"},    {23, "SLD2"},    {24, "SLD3"},
-    {25, "SLD4"},     {26, "SLD5"},     {27, "SLD6"},     {28, "SLD7"},
+    {1, "Box", 0, 0},      {2, "Solid", 1, 1},     {3, "Double", 0, 2},  {4, "Solid 2", 1, 0},
+    {5, "Ellipse", 0, 0},  {6, "Document", 1, 2},  {7, "3-D box", 0, 1}, {8, "Diamond", 1, 0},
+    {9, "Rounded", 0, 2},  {10, "Slanted", 1, 0},  {11, "Circle", 0, 0}, {13, "Sides", 1, 2},
+    {14, "Barred", 0, 1},  {15, "2 lines", 1, 0},  {16, "Card", 0, 2},   {17, "Hexagon", 1, 0},
+    {18, "Quad", 0, 0},    {19, "Slant", 1, 1},    {20, "Home", 1, 0},   {21, "SLD0", 1, 2},
+    {0, "Invisible", 0, 0}, {22, "SLD1", 1, 2},    {23, "SLD2", 0, 2},   {24, "SLD3", 1, 2},
+    {25, "SLD4", 0, 1},    {26, "SLD5", 1, 1},     {27, "SLD6", 0, 1},   {28, "SLD7", 1, 1},
 };
 const char* const align_words[3] = {"centre", "right", "left"};
 
@@ -68,8 +73,8 @@ Figure* gallery_figure(int r, int k) {
     if (!f)
         return nullptr;
     f->type = static_cast<uint8_t>(e.type);
-    f->font = static_cast<uint8_t>(k % 2);  // large in even columns, small in odd ones
-    f->text_align = static_cast<uint8_t>((r * 7 + k) % 3);
+    f->font = static_cast<uint8_t>(e.font);
+    f->text_align = static_cast<uint8_t>(e.align);
     char text[40];
     std::snprintf(text, sizeof text, "%s\r%s", e.name, align_words[f->text_align]);
     if (!set_text(f, text))
@@ -143,7 +148,7 @@ bool build() {
         {1, 2, 2, 2, 1, 2, nullptr},
         {2, 0, 3, 0, 1, 2, nullptr},
         {2, 3, 3, 3, 3, 1, nullptr},
-        {2, 6, 3, 6, 2, 0, nullptr},
+        {2, 5, 3, 5, 2, 0, nullptr},
         {3, 0, 3, 1, 1, 0, nullptr},  // side by side: right side to left side
         {3, 4, 3, 5, 0, 2, nullptr},
     };
