@@ -420,7 +420,9 @@ void output_figure(Figure* figure) {
         break;
     }
     case QUADRILATERAL: {
-        const int p[] = {T, L - k7, T, R - k7, B, R - k7, B, L + k7, T, L - k7};
+        // Wider at the top, as the screen draws it: the top edge reaches k7
+        // beyond the box on both sides.
+        const int p[] = {T, L - k7, T, R + k7, B, R - k7, B, L + k7, T, L - k7};
         emit_path(p, 5);
         break;
     }

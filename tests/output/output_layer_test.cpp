@@ -103,6 +103,15 @@ TEST_F(LayerTest, OutlinesOfPathShapes) {
         "line " + at(30, 139) + " " + at(49, 80), "line " + at(49, 80) + " " + at(30, 20)};
     EXPECT_EQ(std::vector<std::string>(calls.begin() + 2, calls.end() - 1), want);
 
+    // The quadrilateral prints the trapezoid the screen shows: k7 = 5 beyond
+    // the box at both ends of the top edge, 5 inside at the bottom.
+    clear_test_diagram();
+    figure(QUADRILATERAL, 10, 20, 40, 120);
+    walk();
+    want = {"line " + at(10, 15) + " " + at(10, 144), "line " + at(10, 144) + " " + at(49, 134),
+            "line " + at(49, 134) + " " + at(49, 25), "line " + at(49, 25) + " " + at(10, 15)};
+    EXPECT_EQ(std::vector<std::string>(calls.begin() + 2, calls.end() - 1), want);
+
     clear_test_diagram();
     figure(SHADOWED_BOX, 10, 20, 40, 120);
     walk();
