@@ -22,20 +22,25 @@ namespace {
 
 // Plots the generated points of one quarter of the ellipse in the four
 // quadrants around the centre.  A point on an axis gives two pixels instead
-// of four (one for the centre itself), and a point equal to one plotted just
-// before, in either of the two runs of points, is skipped; so no pixel is
-// inverted twice.
+// of four (one for the centre itself), and a point equal to one already
+// plotted is skipped, so no pixel is inverted twice.  A run repeats only its
+// own last point, but where the two runs meet near the diagonal a point of
+// one run can equal either of the last two points of the other, so the last
+// two points of each run are kept.
 struct QuadrantPlotter {
     int cx, cy;
-    int last_x[2] = {-1, -1};
-    int last_y[2] = {-1, -1};
+    int last_x[2][2] = {{-1, -1}, {-1, -1}};
+    int last_y[2][2] = {{-1, -1}, {-1, -1}};
 
     void plot(int run, int px, int py) {
         for (int r = 0; r < 2; ++r)
-            if (last_x[r] == px && last_y[r] == py)
-                return;
-        last_x[run] = px;
-        last_y[run] = py;
+            for (int k = 0; k < 2; ++k)
+                if (last_x[r][k] == px && last_y[r][k] == py)
+                    return;
+        last_x[run][1] = last_x[run][0];
+        last_y[run][1] = last_y[run][0];
+        last_x[run][0] = px;
+        last_y[run][0] = py;
         own_pixel(cy - py, cx + px);
         if (px != 0)
             own_pixel(cy - py, cx - px);

@@ -51,6 +51,17 @@ TEST_F(OwnPixels, EllipseInvertsNoPixelTwiceAndSpansItsRadii) {
         }
 }
 
+// Radii where the point of one half of the walk equals a point the other
+// half plotted two points earlier, where the two halves meet.
+TEST_F(OwnPixels, EllipseInvertsNoPixelTwiceWhereTheTwoHalvesOfTheWalkMeet) {
+    const int radii[][2] = {{2, 4}, {4, 2}, {2, 11}, {11, 2}, {9, 11}, {11, 9}, {67, 134}, {134, 67}};
+    for (const auto& r : radii) {
+        auto ellipse = [&] { draw_ellipse(300, 170, r[0], r[1]); };
+        EXPECT_EQ(drawn(KIT_XOR, ellipse), drawn(KIT_REPLACE, ellipse))
+            << "rx " << r[0] << " ry " << r[1] << ": a pixel is inverted twice";
+    }
+}
+
 TEST_F(OwnPixels, EllipseDrawnTwiceRestoresThePageAndFollowsTheOrigin) {
     fill_noise(0);
     Page before = snapshot(0);
