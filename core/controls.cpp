@@ -94,16 +94,20 @@ void bevel_box(int row, int col, int height, int width, int outlined, int rings,
     fill_exact(row, col, height, width);
 }
 
+// Etched lines are drawn with the kit's unclipped line: they belong to the
+// controls, which may lie outside the drawing area.
+static void unclipped_line(uint16_t colour, int row1, int col1, int row2, int col2) {
+    auto kx = [](int col) { return static_cast<int16_t>(col - view_origin_x); };
+    auto ky = [](int row) { return static_cast<int16_t>(screen_height - (row - view_origin_y)); };
+    kit_draw_line(colour, KIT_REPLACE, 0xFFFF, 0, KitBox{kx(col1), ky(row1), kx(col2), ky(row2)});
+}
+
 void etched_line(int row1, int col1, int row2, int col2) {
-    SavedPen pen;
-    current_mode = KIT_REPLACE;
-    current_colour = black();
-    draw_line(row1, col1, row2, col2);
-    current_colour = bright_white();
+    unclipped_line(black(), row1, col1, row2, col2);
     if (col1 == col2)
-        draw_line(row1, col1 + 1, row2, col2 + 1);
+        unclipped_line(bright_white(), row1, col1 + 1, row2, col2 + 1);
     else
-        draw_line(row1 + 1, col1, row2 + 1, col2);
+        unclipped_line(bright_white(), row1 + 1, col1, row2 + 1, col2);
 }
 
 // ---------------------------------------------------------------- drawing of the controls

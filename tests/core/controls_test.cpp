@@ -218,6 +218,25 @@ TEST_P(Controls, HitTestsCoverTheirRowsAndColumns) {
     EXPECT_EQ(control_state(&button), 0);
 }
 
+// A groove: black, then bright white one row lower (one column further right
+// for a vertical line), drawn beyond the drawing area too.
+TEST_P(Controls, EtchedLinesAreGroovesNotClippedToTheDrawingArea) {
+    drawing_right = 300;
+    etched_line(1040, 2280, 1040, 2320);
+    etched_line(1060, 2310, 1070, 2310);
+    const KitColours& colours = kit_colour_values();
+    Page shown = screen();
+    auto at = [&](int row, int col) { return shown[row * kit_width() + col]; };
+    for (int col = 280; col <= 320; ++col) {
+        EXPECT_EQ(at(40, col), colours.entry[0]) << col;
+        EXPECT_EQ(at(41, col), colours.entry[15]) << col;
+    }
+    for (int row = 60; row <= 70; ++row) {
+        EXPECT_EQ(at(row, 310), colours.entry[0]) << row;
+        EXPECT_EQ(at(row, 311), colours.entry[15]) << row;
+    }
+}
+
 TEST_P(Controls, ConstructionWithoutMemoryGivesNull) {
     dos_memory_set_budget_kb(1);
     std::vector<void*> hog;
