@@ -73,14 +73,14 @@ void set_drawing_page(int p) {
 int16_t view_low_limit() { return trunc16(DIAGRAM_MIN * static_cast<double>(zoom)); }
 int16_t view_high_limit() { return trunc16(DIAGRAM_MAX * static_cast<double>(zoom)); }
 
-// The width of the normal drawing area: the screen less the command panel
-// while the panel is shown.
 // The zoom control's label of the command panel follows the zoom.  Until the
 // panel provides the rewrite, the label is left as the last panel drawing
 // wrote it.
 __attribute__((weak)) void panel_update_zoom_label();
 __attribute__((weak)) void panel_update_zoom_label() {}
 
+// The width of the normal drawing area: the screen less the command panel
+// while the panel is shown.
 static int normal_drawing_width() { return panel_shown ? screen_width - PANEL_WIDTH : screen_width; }
 
 // ---------------------------------------------------------------- set_zoom
@@ -120,15 +120,14 @@ static int16_t anchored_origin(int16_t anchor, int fixed, int16_t origin, int16_
     return o;
 }
 
-// The one operation that changes the zoom: rescales the figures, keeps the
-// point under the pointer (or the centre of the drawing area) fixed on the
-// screen, installs the origin and redraws.  An origin of 0 is computed; an
-// explicit one is installed as given.
-void set_zoom(float new_zoom, int16_t origin_y, int16_t origin_x) {
+// The zoom change proper.  given_y and given_x say whether origin_y and
+// origin_x are to be installed as they are; an origin not given is computed
+// from the anchor and kept inside the diagram limits.
+static void change_zoom(float new_zoom, bool given_y, int16_t origin_y, bool given_x, int16_t origin_x) {
     int gy = pointer_y;
     int gx = pointer_x;
     if (new_zoom == zoom) {
-        if (origin_y == 0)
+        if (!given_y)
             return;
     } else {
         if (new_zoom <= 0.08 || new_zoom >= 2.0)
@@ -156,11 +155,26 @@ void set_zoom(float new_zoom, int16_t origin_y, int16_t origin_x) {
         if (zoom == 1.0f || !hercules_display())
             panel_update_zoom_label();
     }
-    int16_t oy = origin_y ? origin_y : anchored_origin(zoom_anchor_y, gy, view_origin_y, screen_height);
-    int16_t ox = origin_x ? origin_x : anchored_origin(zoom_anchor_x, gx, view_origin_x, screen_width);
+    int16_t oy = given_y ? origin_y : anchored_origin(zoom_anchor_y, gy, view_origin_y, screen_height);
+    int16_t ox = given_x ? origin_x : anchored_origin(zoom_anchor_x, gx, view_origin_x, screen_width);
     set_view_origin(oy, ox);
     read_pointer();
     redraw_view();
+}
+
+// The one operation that changes the zoom: rescales the figures, keeps the
+// point under the pointer (or the centre of the drawing area) fixed on the
+// screen, installs the origin and redraws.  An origin of 0 is computed; an
+// explicit one is installed as given.
+void set_zoom(float new_zoom, int16_t origin_y, int16_t origin_x) {
+    change_zoom(new_zoom, origin_y != 0, origin_y, origin_x != 0, origin_x);
+}
+
+// The zoom change with an origin that is installed as it is even where it is
+// 0, which set_zoom would take for "compute it": Goto Home and the overview's
+// way back install origins that may be 0.
+static void set_zoom_and_origin(float new_zoom, int16_t origin_y, int16_t origin_x) {
+    change_zoom(new_zoom, true, origin_y, true, origin_x);
 }
 
 // ---------------------------------------------------------------- zoom steps
@@ -250,7 +264,7 @@ int view_overview() {
         break;  // a button change, or any other key, picks the place
     }
     if (cancel) {
-        set_zoom(saved_zoom, saved_y, saved_x);
+        set_zoom_and_origin(saved_zoom, saved_y, saved_x);
         return 0;
     }
     set_view_origin(static_cast<int16_t>(pointer_y - screen_height / 2),
@@ -290,7 +304,7 @@ int goto_home() {
     int16_t ox = trunc16(z * cx - screen_width / 2);
     if (panel_shown)
         ox = static_cast<int16_t>(ox + PANEL_WIDTH / 2);
-    set_zoom(zoom, oy, ox);
+    set_zoom_and_origin(zoom, oy, ox);
     return 0;
 }
 

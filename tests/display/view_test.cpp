@@ -156,10 +156,15 @@ TEST_F(View, OverviewCancelledWithEscRestoresZoomAndOriginExactly) {
     struct Case {
         float zoom;
         int16_t y, x;
-    } cases[] = {{1.0f, 5000, 6000}, {0.4444f, 2000, 2500}, {1.5f, 9000, 300}};
+    } cases[] = {{1.0f, 5000, 6000}, {0.4444f, 2000, 2500}, {1.5f, 9000, 300},
+                 // an origin of 0 (left by Goto Home) comes back as well
+                 {1.0f, 0, 0},         {0.4444f, 0, 700},    {1.5f, 900, 0}};
     for (const Case& c : cases) {
-        set_zoom(c.zoom, c.y, c.x);
+        set_zoom(c.zoom, 1, 1);
+        set_view_origin(c.y, c.x);
+        redraw_view();
         ASSERT_EQ(zoom, c.zoom);
+        Page before = snapshot(kit_display_page());
         pointer_at(100, 100);
         keyboard_push_code(KEY_A);  // a waiting key is discarded first
         script_move(150, 250);
@@ -171,6 +176,7 @@ TEST_F(View, OverviewCancelledWithEscRestoresZoomAndOriginExactly) {
         EXPECT_EQ(view_origin_y, c.y);
         EXPECT_EQ(view_origin_x, c.x);
         EXPECT_EQ(keyboard_buffer_count(), 0);
+        EXPECT_TRUE(snapshot(kit_display_page()) == before) << "the frame is left on the screen";
     }
 }
 
@@ -229,6 +235,23 @@ TEST_F(View, GotoHomeCentresTheFiguresAndDoesNothingOnAnEmptyDiagram) {
     goto_home();
     EXPECT_EQ(view_origin_y, static_cast<int>(0.5 * cy - 349 / 2));
     EXPECT_EQ(view_origin_x, static_cast<int>(0.5 * cx - 639 / 2) + 54);
+}
+
+TEST_F(View, GotoHomeInstallsAHomeOriginOfZero) {
+    struct Case {
+        int top, left, height, width, y, x;
+    } cases[] = {
+        {100, 2000, 149, 200, 0, (2000 + 2199) / 2 - 639 / 2},  // centre row 174
+        {3000, 100, 100, 439, (3000 + 3099) / 2 - 349 / 2, 0},  // centre column 319
+    };
+    for (const Case& c : cases) {
+        set_view_origin(5000, 6000);
+        Figure* f = figure(c.top, c.left, c.height, c.width);
+        goto_home();
+        EXPECT_EQ(view_origin_y, c.y);
+        EXPECT_EQ(view_origin_x, c.x);
+        free_figure(f);
+    }
 }
 
 TEST_F(View, ArrowScrollingMovesByAFractionOfTheScreenWithinTheLimits) {
