@@ -129,11 +129,12 @@ EventKind wait_event(bool no_autoscroll, bool no_soft_pointer) {
             return MOTION;
         }
 
+        // Both axes are held inside the diagram area, the one that does not
+        // scroll too: an origin left outside it (Goto Home installs one
+        // unclamped) comes back inside with the first automatic scroll.
         if (outline_scroll) outline_scroll_active = 1;
-        int16_t origin_y = view_origin_y, origin_x = view_origin_x;
-        if (step_y != 0) origin_y = scrolled_origin(view_origin_y, step_y, screen_height);
-        if (step_x != 0) origin_x = scrolled_origin(view_origin_x, step_x, screen_width);
-        set_view_origin(origin_y, origin_x);
+        set_view_origin(scrolled_origin(view_origin_y, step_y, screen_height),
+                        scrolled_origin(view_origin_x, step_x, screen_width));
         read_pointer();
         if (outline_scroll) redraw_outlines_hidden();
         else redraw_view();

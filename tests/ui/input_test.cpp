@@ -199,6 +199,8 @@ TEST_F(Events, AutomaticScrollingAtTheBorders) {
         {"zoomed low limit", 0.5f, 55, 1000, 0, 300, false, 50, 1000},
         {"zoomed high limit", 0.5f, 6900, 1000, 348, 300, false, 6901, 1000},
         {"zoomed out limit truncates", 0.1975309f, 30, 1000, 0, 300, false, 19, 1000},
+        {"the other axis comes inside too", 1.0f, 50, 1000, 200, 0, false, 100, 960},
+        {"and at the high side", 1.0f, 1000, 14000, 0, 300, false, 980, 13861},
     };
     for (const Case& c : cases) {
         zoom = c.zoom;
@@ -252,6 +254,20 @@ TEST_F(Events, ScrollWhileHeldNeedsABorder) {
     EXPECT_FALSE(scroll_while_held()) << "column 629 is not beyond width - 10";
     place(1000, 1000, 344, 300, 1);
     EXPECT_FALSE(scroll_while_held()) << "row 344 is not beyond height - 5";
+}
+
+// Scrolling while held moves only the axes at a border: an origin outside
+// the diagram area on the other axis stays where it is.
+TEST_F(Events, ScrollWhileHeldMovesOnlyTheScrollingAxis) {
+    place(50, 1000, 200, 2, 1);
+    int pumps = 0;
+    pump_hook = [&pumps] {
+        if (++pumps == 3) mouse_host_buttons(0);
+    };
+    EXPECT_TRUE(scroll_while_held());
+    pump_hook = nullptr;
+    EXPECT_EQ(view_origin_y, 50);
+    EXPECT_EQ(view_origin_x, 960);
 }
 
 // A short press scrolls one step when automatic scrolling is off; a longer
