@@ -204,7 +204,10 @@ int next_entry(DosFile* file, char* keyword, char* value) {
                         advance();
                     }
                 } else if (ok) {
-                    while (reader.ch != END_OF_FILE && !is_blank(reader.ch)) {
+                    // Unquoted: up to a line end, a space or a tab; the
+                    // other blanks belong to the value.
+                    while (reader.ch != END_OF_FILE && !is_line_end(reader.ch) && reader.ch != ' ' &&
+                           reader.ch != '\t') {
                         put_char(value, length, reader.ch);
                         advance();
                     }

@@ -109,6 +109,8 @@ TEST_F(Config, EntriesOfTheReader) {
         {"blanks around = may span lines", "  A\r\n=\r\n 5\r\nB=6", {{"A", "5"}, {"B", "6"}}, {}},
         {"quoted value keeps blanks", "EDITOR = \"EDIT /R\"\r\n", {{"EDITOR", "EDIT /R"}}, {}},
         {"unquoted value ends at a blank", "EDITOR = EDIT /R\r\nB=1\r\n", {{"EDITOR", "EDIT"}, {"B", "1"}}, {}},
+        {"unquoted value ends at a tab", "A=x\ty\r\nB=1", {{"A", "x"}, {"B", "1"}}, {}},
+        {"unquoted value keeps other blanks", "A=x\vy\fz w\r\nB=1", {{"A", "x\vy\fz"}, {"B", "1"}}, {}},
         {"two quotes give an empty value", "HELP = \"\"\r\nB=1", {{"HELP", ""}, {"B", "1"}}, {}},
         {"unclosed quote runs to the line end", "HELP = \"a b\r\nB=1", {{"HELP", "a b"}, {"B", "1"}}, {}},
         {"rest of the line ignored", "A=1 junk = 3\r\nB=2 \"x\"\r\n", {{"A", "1"}, {"B", "2"}}, {}},
