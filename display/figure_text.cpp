@@ -33,9 +33,8 @@ void write_line(bool large, int base, int left, const char* line, int n, int adv
     }
 }
 
-// The insertion mark for the cell whose left column is col on a line whose
-// base row is base; the large font's mark sits 3 rows lower and 2 columns
-// further right.
+// The insertion mark at (row, col) as placed for the small font; the large
+// font's mark sits 3 rows lower and 2 columns further right.
 void mark_at(bool large, int row, int col) {
     if (large) {
         row += 3;
