@@ -6,6 +6,7 @@
 
 #include "core/controls.h"
 #include "core/features.h"
+#include "display/pointer.h"
 
 using namespace screen_fixture;
 
@@ -147,6 +148,79 @@ TEST_F(IconMenu, KeysChooseTheHighlightedItemExceptEscape) {
     EXPECT_EQ(pointer_y, 100);
     EXPECT_EQ(pointer_x, 100);
     EXPECT_EQ(keyboard_buffer_count(), 0);
+}
+
+// Pictures of the screen taken while the menu runs: one each time the
+// program has taken in a step and waits for the next, without the software
+// pointer.
+std::vector<Page>& shots() {
+    static std::vector<Page> pictures;
+    return pictures;
+}
+void capturing_pump(uint32_t wait_ms) {
+    if (!steps().empty() && keyboard_buffer_count() == 0 && mouse_read_count() != last_mark()) {
+        bool drawn = soft_pointer_drawn();
+        soft_pointer_hide();
+        shots().push_back(snapshot(kit_display_page()));
+        if (drawn)
+            soft_pointer_show();
+    }
+    scripted_pump(wait_ms);
+}
+const HostBackend& capturing_backend() {
+    static HostBackend backend = scripted_backend();
+    backend.pump = capturing_pump;
+    return backend;
+}
+
+// Colour: the cell under the pointer becomes a sunken white box two columns
+// and one row inside it; Hercules: the whole 15 x 60 cell is inverted.
+// Leaving the cell puts it back.
+TEST_F(IconMenu, HighlightMarksTheCellUnderThePointerAndLeavingPutsItBack) {
+    for (bool hercules : {false, true}) {
+        start_display(hercules);
+        host_set_backend(&capturing_backend());
+        clear_screen();
+        pointer_at(100, 100);
+        add(CODE_A);
+        add(CODE_B);
+        shots().clear();
+        script_move(105, 110);  // inside the popup, over no cell
+        script_move(125, 200);  // the second cell
+        script_move(300, 500);  // off the menu
+        script_key(KEY_ESC);
+        EXPECT_EQ(icon_menu_run(list, ""), 0);
+        host_set_backend(&scripted_backend());
+        // The last three pictures follow the three moves.
+        ASSERT_GE(shots().size(), 3u);
+        size_t n = shots().size();
+        const Page& plain = shots()[n - 3];
+        const Page& lit_cell = shots()[n - 2];
+        EXPECT_TRUE(shots()[n - 1] == plain) << "the cell is not put back";
+        const MenuItem* item = list.items[1];
+        int row = item->row, col = item->col;
+        const KitColours& c = kit_colour_values();
+        auto expected = [&](int y, int x) -> int {
+            uint8_t under = plain[y * kit_width() + x];
+            if (hercules)
+                return y >= row && y < row + 15 && x >= col && x < col + 60 ? under ^ 1 : under;
+            if (y < row + 1 || y > row + 14 || x < col + 2 || x > col + 57)
+                return under;
+            if (y == row + 14 || x == col + 57)
+                return c.entry[15];
+            if (y == row + 1 || x == col + 2)
+                return c.entry[0];
+            return c.entry[15];
+        };
+        int wrong = 0;
+        for (int y = 0; y < kit_height(); ++y)
+            for (int x = 0; x < kit_width(); ++x)
+                wrong += lit_cell[y * kit_width() + x] != expected(y, x);
+        EXPECT_EQ(wrong, 0) << (hercules ? "Hercules" : "colour");
+        for (int i = 0; i < list.count; ++i)
+            menu_item_free(list.items[i]);
+        list.count = 0;
+    }
 }
 
 TEST_F(IconMenu, ListsHoldAtMostSixtyItems) {
