@@ -17,6 +17,7 @@
 
 #include "core/controls.h"
 #include "core/features.h"
+#include "display/pointer.h"
 #include "display/redraw.h"
 #include "display/view.h"
 #include "edit/connectors.h"
@@ -139,17 +140,21 @@ enum DrawMode { FULL, PALETTE, TWO_PAGE };
 // Clipping covers the whole screen while the panel is drawn.  On the colour
 // display the menu colour in replace mode is current; on the Hercules
 // display the drawing colour in exclusive-or, as for the diagram.  Full and
-// palette drawings go to the hidden page.
+// palette drawings go to the hidden page.  The software pointer (Hercules),
+// drawn into the page, is taken off meanwhile, so that the page copies
+// neither keep nor lose a picture of it.
 struct PanelDrawing {
     DrawMode mode;
     int16_t saved_right;
     uint16_t saved_colour;
     uint16_t saved_mode;
     int visible;
+    bool soft_pointer;
 
     explicit PanelDrawing(DrawMode m)
         : mode(m), saved_right(drawing_right), saved_colour(current_colour), saved_mode(current_mode),
-          visible(kit_display_page()) {
+          visible(kit_display_page()), soft_pointer(soft_pointer_drawn()) {
+        if (soft_pointer) soft_pointer_hide();
         drawing_right = screen_width;
         if (mode == FULL) kit_copy_page(kit_display_box(), 0, 0, 1 - visible, visible);
         if (hercules_display()) {
@@ -168,6 +173,7 @@ struct PanelDrawing {
         drawing_right = saved_right;
         if (mode == FULL) kit_copy_page(kit_display_box(), 0, 0, visible, drawing_page);
         if (mode != TWO_PAGE) set_drawing_page(visible);
+        if (soft_pointer) soft_pointer_show();
     }
 };
 
@@ -182,12 +188,13 @@ void on_both_pages(Draw draw) {
     set_drawing_page(first);
 }
 
-// Copies a rectangle of screen rows and panel layout columns from the hidden
-// page to the visible one.
+// Copies a rectangle of screen rows and panel columns (not shifted on the
+// Hercules display, where the shifted cells still lie inside it) from the
+// hidden page to the visible one.
 void copy_to_visible(int top_row, int bottom_row, int left_col, int right_col) {
     if (!panel_shown) return;
     int visible = kit_display_page();
-    int x1 = panel_left() + shift() + left_col, x2 = panel_left() + shift() + right_col;
+    int x1 = panel_left() + left_col, x2 = panel_left() + right_col;
     int y1 = screen_height - bottom_row, y2 = screen_height - top_row;
     kit_copy_page(KitBox{static_cast<int16_t>(x1), static_cast<int16_t>(y1), static_cast<int16_t>(x2),
                          static_cast<int16_t>(y2)},
