@@ -745,28 +745,34 @@ int read_from(Source& src, bool merge, bool check, MergePlace place) {
     return result;
 }
 
-// A file beside the target: name in the target's directory, or the other
-// name given when the target itself is called name.
-bool file_beside(const char* target, const char* name, const char* other, char* buffer, size_t size) {
+// The name of one of a save's own files: the target's directory and base
+// name (up to the first dot, at most eight characters; "TANOSAVE" when it
+// has none) with the extension given, or with the other extension when that
+// would be the target's own name.  Saves of different diagrams in one
+// directory so never share these files.
+bool save_file_name(const char* target, const char* extension, const char* other, char* buffer, size_t size) {
     size_t dir = 0;
     for (size_t i = 0; target[i]; ++i)
         if (target[i] == '\\' || target[i] == '/' || target[i] == ':') dir = i + 1;
-    bool same = true;
     const char* last = target + dir;
-    for (size_t i = 0;; ++i) {
-        char a = last[i], b = name[i];
+    size_t base = 0;
+    while (last[base] && last[base] != '.' && base < 8) ++base;
+    const char* stem = base ? last : "TANOSAVE";
+    if (!base) base = 8;
+    if (dir + base + 5 > size) return false;
+    std::memcpy(buffer, target, dir);
+    std::memcpy(buffer + dir, stem, base);
+    buffer[dir + base] = '.';
+    std::memcpy(buffer + dir + base + 1, extension, 4);
+    bool same = true;
+    for (size_t i = 0; same; ++i) {
+        char a = last[i], b = buffer[dir + i];
         if (a >= 'a' && a <= 'z') a = static_cast<char>(a - 32);
-        if (a != b) {
-            same = false;
-            break;
-        }
+        if (b >= 'a' && b <= 'z') b = static_cast<char>(b - 32);
+        same = a == b;
         if (!a) break;
     }
-    const char* chosen = same ? other : name;
-    size_t n = std::strlen(chosen) + 1;
-    if (dir + n > size) return false;
-    std::memcpy(buffer, target, dir);
-    std::memcpy(buffer + dir, chosen, n);
+    if (same) std::memcpy(buffer + dir + base + 1, other, 4);
     return true;
 }
 
@@ -779,17 +785,19 @@ void write_diagram_bytes(std::vector<uint8_t>& out) {
     delete s;
 }
 
-// Writes the whole file under a temporary name beside the target and puts it
-// in the target's place only when all of it reached the disk, so that a
-// failed save never damages the diagram saved there before.  DOS renames
-// only to a free name, so the old file first steps aside under a name of its
-// own, and comes back should the new one fail to take its place.
+// Writes the whole file under a name of its own beside the target first, so
+// that a failed save never damages the diagram saved before.  Then the
+// fresh file takes a missing target's name, or an existing target is
+// overwritten in place from it: the file keeps its own name, which a file
+// reached through an alias would lose by being renamed, and its attributes.
+// The old contents are copied aside until the new ones are in, and put back
+// should the copy fail; were even that to fail, the copy aside is kept.
 bool write_diagram(const char* dos_path) {
-    char temporary[160], old[160];
-    if (!dos_path || !file_beside(dos_path, "TANOSAVE.$$$", "TANOSAV2.$$$", temporary, sizeof temporary) ||
-        !file_beside(dos_path, "TANOSAVE.OLD", "TANOSAV2.OLD", old, sizeof old))
+    char fresh[160], kept[160];
+    if (!dos_path || !save_file_name(dos_path, "$$$", "$$1", fresh, sizeof fresh) ||
+        !save_file_name(dos_path, "$$O", "$$2", kept, sizeof kept))
         return false;
-    DosFile* file = dos_fopen(temporary, "wb");
+    DosFile* file = dos_fopen(fresh, "wb");
     if (!file) return false;
     auto* s = new Sink;
     s->file = file;
@@ -799,40 +807,39 @@ bool write_diagram(const char* dos_path) {
     delete s;
     if (dos_fclose(file) != 0) written = false;
     if (!written) {
-        dos_delete(temporary);
+        dos_delete(fresh);
         return false;
     }
 
     uint8_t attributes = 0;
-    bool existed = dos_get_attributes(dos_path, &attributes) == 0;
-    if (existed && (attributes & (DOS_ATTR_DIRECTORY | DOS_ATTR_VOLUME))) {
-        dos_delete(temporary);
+    if (dos_get_attributes(dos_path, &attributes) != 0) {
+        if (dos_rename(fresh, dos_path) == 0) return true;
+        dos_delete(fresh);
         return false;
     }
-    if (existed) {
-        if (attributes & DOS_ATTR_READ_ONLY)
-            dos_set_attributes(dos_path, static_cast<uint8_t>(attributes & ~DOS_ATTR_READ_ONLY));
-        dos_set_attributes(old, 0);  // one left behind by an interrupted save
-        dos_delete(old);
-        if (dos_rename(dos_path, old) != 0) {
-            dos_set_attributes(dos_path, attributes);
-            dos_delete(temporary);
-            return false;
-        }
-    }
-    if (dos_rename(temporary, dos_path) != 0) {
-        if (existed) {
-            dos_rename(old, dos_path);
-            dos_set_attributes(dos_path, attributes);
-        }
-        dos_delete(temporary);
+    if (attributes & (DOS_ATTR_DIRECTORY | DOS_ATTR_VOLUME)) {
+        dos_delete(fresh);
         return false;
     }
-    if (existed) {
-        dos_delete(old);
-        dos_set_attributes(dos_path, attributes);
+    if (attributes & DOS_ATTR_READ_ONLY)
+        dos_set_attributes(dos_path, static_cast<uint8_t>(attributes & ~DOS_ATTR_READ_ONLY));
+    uint8_t kept_attributes = 0;
+    if (dos_get_attributes(kept, &kept_attributes) == 0 && !(kept_attributes & DOS_ATTR_DIRECTORY)) {
+        dos_set_attributes(kept, 0);  // one left behind by an interrupted save
+        dos_delete(kept);
     }
-    return true;
+    bool kept_free = dos_get_attributes(kept, &kept_attributes) != 0;
+    bool replaced = false, restored = false;
+    if (kept_free && dos_copy_file(dos_path, kept) == 0) {
+        replaced = dos_copy_file(fresh, dos_path) == 0;
+        restored = replaced || dos_copy_file(kept, dos_path) == 0;
+    } else {
+        restored = true;  // the target was not touched
+    }
+    if (restored && kept_free) dos_delete(kept);
+    dos_delete(fresh);
+    dos_set_attributes(dos_path, attributes);
+    return replaced;
 }
 
 int read_diagram_bytes(const uint8_t* data, size_t size, bool merge, bool check, MergePlace place) {

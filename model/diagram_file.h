@@ -32,10 +32,10 @@ struct MergePlace {
 void write_diagram_bytes(std::vector<uint8_t>& out);
 
 // Writes the open diagram to the file named (a DOS path).  The bytes go to a
-// temporary file in the same directory first, which replaces the old file
-// only when every byte was written and the close succeeded; the old file's
-// attributes are kept.  False when anything failed; the old file is then as
-// it was.
+// file of the save's own beside it first (NAME.$$$ for NAME.TNO), and the
+// old file's contents are replaced from it only when every byte was written
+// and the close succeeded; the old file keeps its name and attributes.
+// False when anything failed; the old file is then as it was.
 bool write_diagram(const char* dos_path);
 
 // Reads a diagram.  check: only check the file (its header, its memory need

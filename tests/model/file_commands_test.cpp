@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -140,6 +141,8 @@ TEST_F(FileCommands, MissingFileGivesAnEmptyDiagramThatSaveCreates) {
     EXPECT_EQ(read_host(host("CHART.TNO")), file_of_diagram());
     EXPECT_FALSE(host_exists(host("TANOSAVE.$$$")));
     EXPECT_FALSE(host_exists(host("TANOSAVE.OLD")));
+    EXPECT_FALSE(host_exists(host("CHART.$$$")));
+    EXPECT_FALSE(host_exists(host("CHART.$$O")));
 }
 
 TEST_F(FileCommands, FilesThatCannotBeLoadedLeaveTheDiagramAlone) {
@@ -284,24 +287,66 @@ TEST_F(FileCommands, FailedWriteKeepsThePreviousFile) {
     EXPECT_EQ(diagram.modified, 1);
     EXPECT_EQ(read_host(host("CHART.TNO")), "previous contents");
     EXPECT_FALSE(host_exists(host("TANOSAVE.$$$")));
+    EXPECT_FALSE(host_exists(host("CHART.$$$")));
+    EXPECT_FALSE(host_exists(host("CHART.$$O")));
 }
 
 // The temporary file cannot be made (its name is taken by a directory).
+// It is named after the diagram, so that saves of different diagrams in one
+// folder never share it: the saves of the others go on.
 TEST_F(FileCommands, UnwritableTemporaryFileKeepsThePreviousFile) {
     write_host(host("CHART.TNO"), "previous contents");
-    ASSERT_EQ(dos_mkdir("D:\\TANOSAVE.$$$"), 0);
+    ASSERT_EQ(dos_mkdir("D:\\CHART.$$$"), 0);
     box_at(1000, 1000);
     EXPECT_FALSE(save_diagram_as("D:\\CHART.TNO"));
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], "Could not save file - check disk");
     EXPECT_EQ(read_host(host("CHART.TNO")), "previous contents");
+    messages.clear();
+    EXPECT_TRUE(save_diagram_as("D:\\OTHER.TNO"));
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(read_host(host("OTHER.TNO")), file_of_diagram());
+    EXPECT_FALSE(host_exists(host("OTHER.$$$")));
+    EXPECT_FALSE(host_exists(host("OTHER.$$O")));
 }
 
-// A diagram saved under the temporary file's own name is not lost to it.
+// A diagram saved under the name of a save's own file is not lost to it.
 TEST_F(FileCommands, SavingUnderTheTemporaryName) {
     box_at(1000, 1000, "odd name");
-    ASSERT_TRUE(save_diagram_as("D:\\TANOSAVE.$$$"));
-    EXPECT_EQ(read_host(host("TANOSAVE.$$$")), file_of_diagram());
+    for (const char* name : {"TANOSAVE.$$$", "CHART.$$$", "CHART.$$O"}) {
+        SCOPED_TRACE(name);
+        write_host(host(name), "previous contents");
+        ASSERT_TRUE(save_diagram_as((std::string("D:\\") + name).c_str()));
+        EXPECT_EQ(read_host(host(name)), file_of_diagram());
+        int files = 0;
+        DosFindData found;
+        for (int error = dos_find_first("D:\\*.*", 0, &found); error == 0; error = dos_find_next(&found)) ++files;
+        EXPECT_EQ(files, 1);
+        std::remove(host(name).c_str());
+    }
+}
+
+// A host file whose name is no DOS name is reached through its alias; saving
+// it replaces its contents and keeps its host name, and its neighbours with
+// similar names, whose aliases depend on it, are left as they were.
+TEST_F(FileCommands, SavingAnAliasedFileKeepsItsHostName) {
+    write_host(host("my chart two.tno"), "two");
+    write_host(host("my chart.tno"), "one");
+    ASSERT_EQ(chmod(host("my chart two.tno").c_str(), 0640), 0);
+    DosFindData found;
+    ASSERT_EQ(dos_find_first("D:\\MYCHAR~1.TNO", 0, &found), 0);
+    ASSERT_EQ(read_host(host("my chart two.tno")), "two");  // the first alias is this one
+    box_at(1000, 1000, "new");
+    ASSERT_TRUE(save_diagram_as("D:\\MYCHAR~1.TNO"));
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(read_host(host("my chart two.tno")), file_of_diagram());
+    EXPECT_EQ(read_host(host("my chart.tno")), "one");
+    struct stat st;
+    ASSERT_EQ(stat(host("my chart two.tno").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);  // the host's permissions stay too
+    int files = 0;
+    for (int error = dos_find_first("D:\\*.*", 0, &found); error == 0; error = dos_find_next(&found)) ++files;
+    EXPECT_EQ(files, 2);
 }
 
 TEST_F(FileCommands, SavedFileOpensAgain) {
