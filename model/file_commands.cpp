@@ -94,7 +94,7 @@ static void copy_name(char* target, const char* name) {
 // a file is a new, empty diagram.  Should the load itself fail (memory
 // taken by long texts that the check does not count), the part that was
 // read is kept but marked read-only, so that a plain Save cannot overwrite
-// the whole file with it.
+// the whole file with it, and the user is told both.
 bool open_diagram(const char* name) {
     access_error_count = 0;
     if (DosFile* file = dos_fopen(name, "rb")) {
@@ -141,8 +141,10 @@ bool open_diagram(const char* name) {
     set_pointer_shape(shape);
     panel_draw();
     redraw_view();
-    if (result == READ_NO_MEMORY) file_message("Not enough memory to load file");
-    else if (result != READ_OK) file_message("File is improper format for load");
+    if (result != READ_OK) {
+        file_message(result == READ_NO_MEMORY ? "Not enough memory to load file" : "File is improper format for load");
+        file_message("Only part of file loaded - read-only");
+    }
     return true;
 }
 

@@ -210,6 +210,33 @@ TEST_F(FileCommands, OpenKeepsTheDeletedLists) {
     EXPECT_EQ(settings.next_group, 3);
 }
 
+// Texts take memory the check does not count: a load that runs out of it
+// keeps what it read, says so, and marks the diagram read-only, so that a
+// plain Save cannot put the part in the place of the whole file.
+TEST_F(FileCommands, PartlyLoadedFileIsReadOnly) {
+    std::string text(1000, 'x');
+    for (int i = 0; i < 60; ++i) box_at(static_cast<int16_t>(1000 + 50 * i), 1000, text.c_str());
+    std::string saved = file_of_diagram();
+    write_host(host("LONG.TNO"), saved);
+    clear_diagram();
+    // Room for the check's estimate of 60 figures, not for their texts.
+    dos_memory_set_budget_kb(1u << 20);
+    uint32_t used = (1u << 30) - dos_free_bytes();
+    dos_memory_set_budget_kb((used + 1023) / 1024 + 30);
+
+    ASSERT_TRUE(open_diagram("D:\\LONG.TNO"));
+    EXPECT_EQ(messages, (std::vector<std::string>{"Not enough memory to load file",
+                                                  "Only part of file loaded - read-only"}));
+    EXPECT_GT(list_count(diagram.figures), 0);
+    EXPECT_LT(list_count(diagram.figures), 60);
+    EXPECT_EQ(diagram.read_only, 1);
+    messages.clear();
+    diagram.modified = 1;
+    save_feature();
+    EXPECT_EQ(messages, std::vector<std::string>{"Read-only file"});
+    EXPECT_EQ(read_host(host("LONG.TNO")), saved);
+}
+
 TEST_F(FileCommands, ReadOnlyFileOpensReadOnlyAndRefusesSave) {
     box_at(1000, 1000, "keep");
     std::string saved = file_of_diagram();
