@@ -168,7 +168,11 @@ static void make_backup(const char* name) {
     dos_copy_file(diagram.file_name, target);
 }
 
+// A failed save keeps the file saved before; a file that the check of the
+// save created for it goes again, as an empty file is no diagram.
 bool save_diagram_as(const char* name) {
+    uint8_t attributes = 0;
+    bool existed = dos_get_attributes(name, &attributes) == 0;
     DosFile* probe = dos_fopen(name, "ab");
     if (!probe) {
         file_message("Could not open file for saving");
@@ -184,6 +188,7 @@ bool save_diagram_as(const char* name) {
     bool written = write_diagram(name);
     set_pointer_shape(shape);
     if (!written) {
+        if (!existed) dos_delete(name);
         diagram.modified = 1;
         file_message("Could not save file - check disk");
     }

@@ -316,6 +316,18 @@ TEST_F(FileCommands, FailedWriteKeepsThePreviousFile) {
     EXPECT_FALSE(host_exists(host("TANOSAVE.$$$")));
     EXPECT_FALSE(host_exists(host("CHART.$$$")));
     EXPECT_FALSE(host_exists(host("CHART.$$O")));
+
+    // Saving under a new name that fails leaves no empty file behind, which
+    // would no longer open as a diagram.
+    messages.clear();
+    setrlimit(RLIMIT_FSIZE, &small);
+    std::signal(SIGXFSZ, SIG_IGN);
+    saved = save_diagram_as("D:\\NEW.TNO");
+    setrlimit(RLIMIT_FSIZE, &saved_limit);
+    std::signal(SIGXFSZ, saved_signal);
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(messages, std::vector<std::string>{"Could not save file - check disk"});
+    EXPECT_FALSE(host_exists(host("NEW.TNO")));
 }
 
 // The temporary file cannot be made (its name is taken by a directory).
