@@ -474,8 +474,11 @@ void panel_update_zoom_label() {
 void panel_draw_foot() {
     if (!panel_shown) return;
     char name[81];
-    std::strncpy(name, base_name(diagram.file_name), 80);
-    name[80] = 0;
+    const char* base = base_name(diagram.file_name);
+    size_t length = 0;
+    while (length < 80 && base[length]) ++length;
+    std::memcpy(name, base, length);
+    name[length] = 0;
     {
         PanelDrawing drawing(TWO_PAGE);
         on_both_pages([&] { draw_foot_on_page(name); });
