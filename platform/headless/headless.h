@@ -15,7 +15,9 @@
 //   shot FILE.png                the displayed page, pointer included, as a PNG
 //
 // Steps run only while the program is idle (it has polled for input a few
-// times in a row and found nothing new), and each step waits until the
+// times in a row and found nothing new) or pauses (a delay, such as a
+// message shown for two seconds: a shot then shows what a person sees
+// during the pause), and each step waits until the
 // program has seen the one before it: a key until it is taken from the
 // buffer (its Shift, Ctrl and Alt stay held until then), a mouse step until
 // the program has read the mouse after it.  A step the program does not see
