@@ -114,6 +114,10 @@ void set_up_colours() {
 void set_up_screen() {
     load_key_bindings();
     set_up_colours();
+    // Diagram drawing is exclusive-or in the drawing colour from the start,
+    // so that anything drawn before the first full redraw shows.
+    current_colour = drawing_colour;
+    current_mode = KIT_XOR;
     if (panel_shown) drawing_right = static_cast<int16_t>(screen_width - PANEL_WIDTH);
     for (int16_t& stamp : settings.recent_stamps) stamp = 0;
     build_menus();

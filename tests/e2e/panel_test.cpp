@@ -157,9 +157,6 @@ TEST_P(PanelRun, ZoomLabelReadsZoomOrUnzoom) {
 // With Scroll Lock on, F2 first shows its name for two seconds of the
 // virtual clock; Ctrl+Esc ends the program at once.
 TEST_P(PanelRun, ScrollLockAnnouncesConnectForTwoSecondsButNotCtrlEsc) {
-    // On the Hercules display popups write in the current drawing colour,
-    // which the start-up does not set yet.
-    if (hercules()) GTEST_SKIP() << "popup texts on the Hercules display wait for the start-up's drawing colour";
     run("move 150 200\nscrolllock on\nkey f2\nwait 1900\nshot during.png\nwait 300\nshot after.png\n"
         "scrolllock off\nkey esc\nkey ctrl+esc\n");
     PngImage during = shot("during.png"), after = shot("after.png");
