@@ -73,12 +73,6 @@ void set_drawing_page(int p) {
 int16_t view_low_limit() { return trunc16(DIAGRAM_MIN * static_cast<double>(zoom)); }
 int16_t view_high_limit() { return trunc16(DIAGRAM_MAX * static_cast<double>(zoom)); }
 
-// The zoom control's label of the command panel follows the zoom.  Until the
-// panel provides the rewrite, the label is left as the last panel drawing
-// wrote it.
-__attribute__((weak)) void panel_update_zoom_label();
-__attribute__((weak)) void panel_update_zoom_label() {}
-
 // The width of the normal drawing area: the screen less the command panel
 // while the panel is shown.
 static int normal_drawing_width() { return panel_shown ? screen_width - PANEL_WIDTH : screen_width; }
