@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "core/controls.h"
 #include "display/redraw.h"
 #include "display/view.h"
 #include "platform/clock.h"
@@ -85,6 +86,53 @@ TEST_F(MessageBox, ExtendedKeyClosesAndScreenComesBack) {
     EXPECT_EQ(page(), before);
     ASSERT_GE(tones.size(), 1u);
     EXPECT_EQ(tones[0], 1193182u / 6500u);
+}
+
+// The box is one text line high and as wide as its text plus the button's
+// 34 columns; the button and the text follow the frame where it went when
+// it had to be moved to stay on the screen.
+TEST_F(MessageBox, BoxFitsTheTextAndFollowsTheFrame) {
+    struct Case {
+        const char* text;
+        int row, col;   // pointer on the screen
+        int t, l;       // content's top-left on the screen
+    } cases[] = {
+        {"Disk full", 100, 200, 88, 205},
+        {"Invalid file name", 345, 630, 349 - 24, 639 - (17 * 8 - 1 + 34 + 13)},
+    };
+    for (const Case& c : cases) {
+        mouse_host_position(c.col, c.row);
+        read_pointer();
+        int n = static_cast<int>(std::strlen(c.text));
+        int width = n * (char_width + 1) - 1 + 34;
+        bool shown = false;
+        int16_t top = 0, left = 0, height = 0, outer_width = 0;
+        int text_white = 0, gap_white = 0;
+        pump_hook = [&] {
+            if (shown || page() == before) return;
+            shown = true;
+            top = popup_top;
+            left = popup_left;
+            height = popup_height;
+            outer_width = popup_width;
+            std::vector<uint8_t> p = page();
+            for (int r = c.t + 1; r <= c.t + 15; r++) {
+                for (int x = c.l + 27; x < c.l + 34; x++) gap_white += p[r * kit_width() + x] == 15;
+                for (int x = c.l + 34; x < c.l + width; x++) text_white += p[r * kit_width() + x] == 15;
+            }
+            keyboard_push_code(0x1C0D);
+        };
+        show_message(c.text);
+        pump_hook = nullptr;
+        ASSERT_TRUE(shown) << c.text;
+        EXPECT_EQ(height, 15 + 10) << c.text;
+        EXPECT_EQ(outer_width, width + 16) << c.text;
+        EXPECT_EQ(top, c.t - 5) << c.text;
+        EXPECT_EQ(left, c.l - 8) << c.text;
+        EXPECT_GT(text_white, 3 * n) << c.text << ": the text in the foreground colour right of the button";
+        EXPECT_EQ(gap_white, 0) << c.text << ": nothing between the button and the text";
+        EXPECT_EQ(page(), before) << c.text;
+    }
 }
 
 // A button held when the box opens is waited for; its release does not
