@@ -182,6 +182,10 @@ TEST_F(Config, KeywordEffects) {
     EXPECT_EQ(std::string(ps_font), std::string(49, 'F'));
     apply_configuration_entry("SCREENS_PER_ARW", "1e9");
     EXPECT_EQ(screens_per_arrow, 1.0f) << "no exponent: the number ends at e";
+    apply_configuration_entry("SCREENS_PER_ARW", ".25");
+    EXPECT_EQ(screens_per_arrow, 0.25f);
+    apply_configuration_entry("SCREENS_PER_ARW", "-123456789.5");
+    EXPECT_EQ(screens_per_arrow, -1000.0f) << "held within 1000 screens";
     apply_configuration_entry("MOUSE_SENS_HORZ", "99999999999");
     EXPECT_EQ(mouse_ratio_x, 32767) << "held within 16 bits";
 }
