@@ -2,8 +2,12 @@
 // buffer the backends type into, and DOS console input on top of it.
 #include "platform/keyboard.h"
 
+#include <cerrno>
+#include <unistd.h>
+
 #include "platform/host.h"
 #include "platform/interrupts.h"
+#include "platform/kit.h"
 #include "platform/speaker.h"
 
 namespace {
@@ -231,8 +235,34 @@ bool bios_key_available() {
     return buffer_count > 0;
 }
 
+// Before the graphics display is open (the console phase of start-up) the
+// keyboard is the terminal the program was started from: a wait for a key
+// takes the next byte typed there.  When the terminal has nothing more to
+// give (end of input, no terminal), the wait is answered with Enter, so a
+// console question can never hang a program started without input.
+static void read_console_key_from_terminal() {
+    unsigned char byte = 0;
+    ssize_t got;
+    while ((got = read(STDIN_FILENO, &byte, 1)) < 0 && errno == EINTR) {
+    }
+    if (got != 1 || byte == '\n' || byte == '\r') {
+        keyboard_push_code(0x1C0D);
+        return;
+    }
+    if (byte == 27) {
+        keyboard_push_code(0x011B);
+        return;
+    }
+    keyboard_push_code(byte);
+}
+
 uint16_t bios_read_key() {
-    while (buffer_count == 0) host_poll();
+    while (buffer_count == 0) {
+        if (kit_display_type() == KIT_NO_DISPLAY && !host_is_headless())
+            read_console_key_from_terminal();
+        else
+            host_poll();
+    }
     uint16_t code = buffer[buffer_head];
     buffer_head = (buffer_head + 1) % BUFFER_SIZE;
     --buffer_count;

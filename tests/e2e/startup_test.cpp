@@ -52,7 +52,7 @@ protected:
     // user directory and the given script (none: no window at all) and
     // environment settings ("NAME=value" words).
     Result run(const std::string& program, const Strings& args, const std::string& script,
-               const std::string& env = "") {
+               const std::string& env = "", const std::string& terminal_input = "") {
         std::string cmd = "cd " + shell_quote(dir) + " && env TANOUSER=" + shell_quote(dir) + " TANODRAW_LOG=log.txt ";
         if (script.empty()) {
             cmd += "TANODRAW_BACKEND=none ";
@@ -62,7 +62,8 @@ protected:
         }
         cmd += env + " timeout 120 " + shell_quote(binary_path(program));
         for (const std::string& a : args) cmd += " " + shell_quote(a);
-        cmd += " > out.txt 2> err.txt";
+        write("in.txt", terminal_input);
+        cmd += " < in.txt > out.txt 2> err.txt";
         std::remove((dir + "/log.txt").c_str());
         int raw = std::system(cmd.c_str());
         Result r;
@@ -223,6 +224,22 @@ TEST_F(Editor, MalformedConfigurationLine) {
     expect_clean_end(r);
     EXPECT_EQ(r.out, "Error in configuration file, line 3 ignored.\n<Press a key to continue.>\n");
     EXPECT_EQ(actions(r), Strings({"select 0", "feature 0"})) << "the key went to the console wait";
+}
+
+// Without a script the console wait of a malformed line reads the terminal:
+// a typed line answers it, and a terminal with nothing to give (end of
+// input) answers it at once, so the start goes on instead of hanging.
+TEST_F(Editor, MalformedConfigurationLineReadsTheTerminal) {
+    write("TANO.CFG", "= 3\r\n");
+    const std::string message = "Error in configuration file, line 1 ignored.\n<Press a key to continue.>\n";
+    const std::string no_mouse =
+        "\n\n\nCannot detect mouse.  Please check that a compatible\n"
+        "mouse is connected and has a properly configured driver.\n";
+    for (const std::string input : {"x\n", ""}) {
+        Result r = run("tanodraw", {}, "", "TANODRAW_MOUSE=none", input);
+        EXPECT_EQ(r.status, 0) << "input \"" << input << "\"";
+        EXPECT_EQ(r.out, message + no_mouse) << "input \"" << input << "\"";
+    }
 }
 
 // With automatic scrolling on, each motion against a border scrolls one
