@@ -586,13 +586,15 @@ void output_connector(Connector* connector) {
     const Figure* label = connector->label;
     if (label && label->text && label->text[0]) {
         // Both halves stop at the label's box, where the line crosses it.
+        // The products are taken in 64 bits: a wide label between far-apart
+        // ends would overflow 32.
         const int my = (y1 + y2) / 2, mx = (x1 + x2) / 2;
-        const int lh = label->view_height, lw = label->view_width;
-        const int dy = std::abs(y2 - y1), dx = std::abs(x2 - x1);
-        int e = lh / 2;
-        if (dx != 0) e = std::min(e, std::abs(lw * dy / 2 / dx));
-        int f = lw / 2;
-        if (dy != 0) f = std::min(f, std::abs(lh * dx / 2 / dy));
+        const long long lh = label->view_height, lw = label->view_width;
+        const long long dy = std::abs(y2 - y1), dx = std::abs(x2 - x1);
+        int e = (int)(lh / 2);
+        if (dx != 0) e = (int)std::min<long long>(e, std::llabs(lw * dy / 2 / dx));
+        int f = (int)(lw / 2);
+        if (dy != 0) f = (int)std::min<long long>(f, std::llabs(lh * dx / 2 / dy));
         if (y1 < y2) e = -e;
         if (x1 < x2) f = -f;
         emit_line(y1 - top, x1 - left, my + e - top, mx + f - left);

@@ -1,5 +1,6 @@
 // The device-independent walk: which drawing operations a figure, a text or
 // a connector becomes, in points, whatever language formats them.
+#include <algorithm>
 #include <cstdarg>
 #include <vector>
 
@@ -245,6 +246,43 @@ TEST_F(LayerTest, TheLineBreaksAroundALabelWithText) {
     // f = min(20, 12 * 279 / 2 / 20) = 20; both negated (going down and right).
     EXPECT_EQ(calls[calls.size() - 3], "line " + at(30, 140) + " " + at(39, 259));
     EXPECT_EQ(calls[calls.size() - 2], "line " + at(50, 419) + " " + at(41, 299));
+}
+
+// Label gaps from the extreme geometry a damaged file can give: the products
+// of the gap rule exceed 32 bits and are still exact.
+TEST_F(LayerTest, LabelGapsOfFarApartEnds) {
+    Figure* a = figure(BOX, 0, 0, 10, 10);
+    Figure* b = figure(BOX, 0, 0, 10, 10);
+    a->view_top = 32767;
+    a->view_height = 32767;
+    a->view_left = 0;
+    a->view_width = 32767;
+    b->view_top = -32768;
+    b->view_height = 1;
+    b->view_left = -32768;
+    Connector* c = connect(a, b, 3);
+    Figure* label = figure(LABEL, 0, 0, 10, 10, "far");
+    label->view_height = 32767;
+    label->view_width = 32767;
+    attach_label(label, c);
+    walk();
+    // From (49150, 32767) to (-32768, -32769): dy 81918, dx 65536, so
+    // e = min(16383, 32767 * 81918 / 2 / 65536) = 16383 (the product is
+    // over 2^31) and f = min(16383, 32767 * 65536 / 2 / 81918) = 13107.
+    const long long dy = 81918, dx = 65536;
+    const long long e = std::min<long long>(16383, 32767LL * dy / 2 / dx);
+    const long long f = std::min<long long>(16383, 32767LL * dx / 2 / dy);
+    const int my = (49150 - 32768) / 2, mx = (32767 - 32769) / 2;
+    auto point = [](long long row, long long col) {
+        row -= settings.page_origin_y;
+        col -= settings.page_origin_x;
+        char buffer[64];
+        std::snprintf(buffer, sizeof buffer, "%.2f %.2f", (double)(float)(col * 0.72),
+                      (double)(float)(720.0 - row * 0.96));
+        return std::string(buffer);
+    };
+    EXPECT_EQ(calls[calls.size() - 3], "line " + point(49150, 32767) + " " + point(my + e, mx + f));
+    EXPECT_EQ(calls[calls.size() - 2], "line " + point(-32768, -32769) + " " + point(my - e, mx - f));
 }
 
 TEST_F(LayerTest, AConnectorBeyondOneSideOfThePageDrawsNoLine) {
