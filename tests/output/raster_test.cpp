@@ -106,4 +106,33 @@ TEST_F(RasterTest, WhatTheScreenShowsIsPrinted) {
     EXPECT_EQ(doc.substr(34, 127), doc.substr(34 + 127, 127));
 }
 
+// Rows in print order across the moves down the diagram: boxes whose
+// sides lie on the diagram rows 300, 343, 344, 349, 350 and 379.  Type 0
+// reads rows 0 to 343 from the first screen position and starts its 44th
+// pass at row 344; type 5 reads rows 0 to 349 and goes on with row 350.
+// In a column byte of type 0 the top row of the pass is the most
+// significant bit.
+TEST_F(RasterTest, RowsFollowOneAnotherAcrossTheMovesDown) {
+    enter_test_screen();
+    figure(BOX, 300, 20, 44, 120);  // rows 300 and 343
+    figure(BOX, 344, 20, 6, 120);   // rows 344 and 349
+    figure(BOX, 350, 20, 30, 120);  // rows 350 and 379
+    std::string doc = print(PRINTER_DOT_MATRIX);
+    ASSERT_EQ(doc.size(), 85014u);
+    auto column = [&](int pass) { return (uint8_t)doc[3 + pass * 966 + 4 + 60]; };
+    for (int pass = 0; pass < 88; pass++) {
+        const uint8_t want = pass == 37 ? 0x08 : pass == 42 ? 0x01 : pass == 43 ? 0x86 : pass == 47 ? 0x10 : 0;
+        EXPECT_EQ(column(pass), want) << pass;
+    }
+
+    settings.view_origin_y = settings.page_origin_y;
+    settings.view_origin_x = settings.page_origin_x;
+    doc = print(PRINTER_PCL_RASTER);
+    ASSERT_EQ(doc.size(), 180633u);
+    for (int row = 0; row < 711; row++) {
+        const bool side = row == 300 || row == 343 || row == 344 || row == 349 || row == 350 || row == 379;
+        EXPECT_EQ((uint8_t)doc[34 + row * 254 + 7 + 7], side ? 0xFF : 0) << row;
+    }
+}
+
 }  // namespace
