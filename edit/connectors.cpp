@@ -67,14 +67,15 @@ bool live(const Figure* f) { return f && f->list_state == STATE_LIVE; }
 // Puts the label's box centre on the midpoint of the line.  A label that is
 // on the screen is erased at its old place and drawn at the new one, so that
 // its picture follows the record (a label hidden by the selection of its
-// connector draws nothing either time; the outline picture of scrolling
-// shows no labels at all).
-void place_label(Figure* label, int mid_y, int mid_x) {
+// connector draws nothing either time).  The outline picture shows no labels
+// at all, whether or not an automatic scroll drew it, so a connector drawn
+// in outline form (outline true) only moves the record.
+void place_label(Figure* label, int mid_y, int mid_x, bool outline) {
     int top = mid_y - label->view_height / 2;
     int left = mid_x - label->view_width / 2;
     if (top == label->view_top && left == label->view_left)
         return;
-    const bool shown = !outline_scroll_active;
+    const bool shown = !outline && !outline_scroll_active;
     if (shown)
         draw_figure(label, false);
     const double z = zoom;
@@ -208,7 +209,7 @@ void draw_connector_line(int y1, int x1, int y2, int x2, bool outline, Connector
     const int mid_y = (y1 + y2) / 2;
     const int mid_x = (x1 + x2) / 2;
     if (label)
-        place_label(label, mid_y, mid_x);
+        place_label(label, mid_y, mid_x, outline);
     if (outline || (c && c->selected)) {
         draw_styled_line(y1, x1, y2, x2, STYLE_SELECTION);
         return;

@@ -288,6 +288,25 @@ TEST_F(Connectors, SelectedAndOutlineConnectorsUseTheSelectionPattern) {
     EXPECT_FALSE(at(1120, 2181));
 }
 
+// The outline picture holds no labels: a label that moves while its
+// connector is drawn in outline form is neither erased nor drawn, even when
+// no automatic scroll is under way (scrolling while a button is held).
+TEST_F(Connectors, OutlineFormMovesALabelWithoutDrawingIt) {
+    Figure* a = add_figure(BOX, 1100, 2100, 40, 80);
+    Figure* b = add_figure(BOX, 1300, 2100, 40, 80);
+    Connector* k = new_connector(a, b, 0, 0);
+    erase_connector(k);
+    Figure* label = add_figure(LABEL, 1050, 2050, 11, 25, "yes");  // on the screen, off the midpoint
+    attach_label(label, k);
+    route_connector(k, true);
+    EXPECT_EQ(label->view_top, 1219 - 5);
+    std::set<Pixel> outline = page();
+    clear_page(0);
+    k->selected = 1;  // the selection pattern is the outline form's
+    route_connector(k);
+    EXPECT_EQ(page(), outline);
+}
+
 TEST_F(Connectors, NothingForDeadConnectorsOrEnds) {
     Figure* a = add_figure(BOX, 1100, 2100, 40, 80);
     Figure* b = add_figure(BOX, 1300, 2100, 40, 80);
