@@ -117,24 +117,35 @@ bool set_scale(const std::string& value, ExportOptions* o, std::string* error) {
 }
 
 // The smallest top and left of the live figures in diagram units; a
-// junction point counts as its centre.  False without figures.
+// junction point counts as its centre, and the printed outlines that reach
+// beyond their box (the parallelogram and the quadrilateral to the left,
+// the slant-topped box upwards) count with that reach.  False without
+// figures.
 bool top_left_of_figures(int16_t* top, int16_t* left) {
     bool any = false;
     int t = 32767, l = 32767;
     list_first(diagram.figures);
     while (Figure* f = static_cast<Figure*>(list_next(diagram.figures))) {
         int ft = f->top, fl = f->left;
+        const int h = f->height, w = f->width;
         if (f->type == INVISIBLE && f->connections != 0 && !(f->text && f->text[0])) {
             ft = f->top + f->height / 2;
             fl = f->left + f->width / 2;
+        } else if (f->type == PARALLELOGRAM) {
+            fl -= std::max(0, std::min(w / 7, h / 7));
+        } else if (f->type == QUADRILATERAL) {
+            fl -= std::max(0, std::min(h / 7, w / 8));
+        } else if (f->type == SLANT_TOPPED_BOX) {
+            ft -= std::max(0, std::min(h / 7, w / 8));
         }
         t = std::min(t, ft);
         l = std::min(l, fl);
         any = true;
     }
-    *top = (int16_t)t;
-    *left = (int16_t)l;
-    return any;
+    if (!any) return false;
+    *top = (int16_t)std::max(t, -32768);
+    *left = (int16_t)std::max(l, -32768);
+    return true;
 }
 
 void free_open_diagram() {

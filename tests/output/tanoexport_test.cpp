@@ -136,6 +136,33 @@ TEST_F(ExportTest, StandardOutputExtensionsAndTheBoundingBox) {
         << without;
 }
 
+// With the page boundaries off, an outline that reaches beyond its box
+// still starts on the page: the page begins where the printed outline does.
+TEST_F(ExportTest, TheBoundingBoxHoldsOutlinesBeyondTheirBoxes) {
+    struct Case {
+        int type, width;
+        const char* first_line;  // the edge that touches the page's top or left side
+    } cases[] = {
+        {PARALLELOGRAM, 140, "newpath\r\n14.40 720.00 moveto\r\n0.00 653.76 lineto\r\n"},
+        {QUADRILATERAL, 80, "newpath\r\n0.00 720.00 moveto\r\n71.28 720.00 lineto\r\n"},
+        {SLANT_TOPPED_BOX, 80, "newpath\r\n56.88 720.00 moveto\r\n0.00 700.80 lineto\r\n"},
+        {BOX, 80, "newpath\r\n0.00 720.00 moveto\r\n57.60 0 rlineto\r\n"},
+    };
+    for (const Case& c : cases) {
+        clear_test_diagram();
+        reset_diagram_settings(settings);
+        figure(c.type, 50, 60, 70, c.width);
+        settings.page_origin_y = settings.page_origin_x = 0;
+        std::vector<uint8_t> bytes;
+        write_diagram_bytes(bytes);
+        ExportOptions options;
+        options.printer_type = PRINTER_POSTSCRIPT;
+        std::string document, error;
+        ASSERT_TRUE(export_document(options, bytes.data(), bytes.size(), &document, &error)) << error;
+        EXPECT_NE(document.find(c.first_line), std::string::npos) << c.type << "\n" << document;
+    }
+}
+
 TEST_F(ExportTest, ErrorsAreOneLineWithANonZeroStatus) {
     save_chart();
     write_host_file(dir + "/notes.txt", "just some text\n");
