@@ -190,15 +190,20 @@ void on_both_pages(Draw draw) {
 
 // Copies a rectangle of screen rows and panel columns (not shifted on the
 // Hercules display, where the shifted cells still lie inside it) from the
-// hidden page to the visible one.
+// hidden page to the visible one.  A software pointer drawn there would be
+// copied over while still counted as drawn, and its removal would then
+// leave its picture behind: it is taken off for the copy.
 void copy_to_visible(int top_row, int bottom_row, int left_col, int right_col) {
     if (!panel_shown) return;
+    bool soft_pointer = soft_pointer_drawn();
+    if (soft_pointer) soft_pointer_hide();
     int visible = kit_display_page();
     int x1 = panel_left() + left_col, x2 = panel_left() + right_col;
     int y1 = screen_height - bottom_row, y2 = screen_height - top_row;
     kit_copy_page(KitBox{static_cast<int16_t>(x1), static_cast<int16_t>(y1), static_cast<int16_t>(x2),
                          static_cast<int16_t>(y2)},
                   x1, y1, visible, 1 - visible);
+    if (soft_pointer) soft_pointer_show();
 }
 
 // ---------------------------------------------------------------- zoom label

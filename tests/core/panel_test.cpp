@@ -297,6 +297,21 @@ TEST_P(Panel, TypeFeatureRedrawsThePaletteOnBothPages) {
     EXPECT_EQ(settings.recent_types[3], 15);
 }
 
+// The Hercules pointer resting on a palette while the whole panel is drawn
+// (as after a dialog closed over it) is neither copied over nor left behind.
+TEST_P(Panel, PointerOnAPaletteStaysWholeThroughTheDrawing) {
+    panel_draw();
+    for (int row : {100, 140, 200, 220}) {
+        pointer_at(row, layout_col(30));
+        soft_pointer_show();
+        panel_draw();
+        EXPECT_EQ(soft_pointer_drawn(), hercules()) << row;
+        soft_pointer_hide();
+        EXPECT_TRUE(same_picture(panel_of(kit_display_page()), fresh_panel())) << "row " << row;
+        EXPECT_TRUE(same_picture(panel_of(0), panel_of(1))) << "row " << row;
+    }
+}
+
 // ---------------------------------------------------------------- zoom label
 
 TEST_P(Panel, ZoomLabelFollowsTheZoom) {
