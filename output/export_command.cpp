@@ -201,7 +201,7 @@ const char* export_usage() {
            "                     hpgl, hpgl-old (the two older HP-GL plotters), mif (MIF text),\n"
            "                     escp (8-pin dot-matrix bit image), pcl (PCL raster);\n"
            "                     without it, from OUTPUT's extension (.ps .eps .mif .hpgl\n"
-           "                     .hgl .plt .pcl)\n"
+           "                     .hgl .hpg .plt .pcl)\n"
            "      --paper=PAPER  letter (the default), ledger, a4, a3, a2, or WIDTHxHEIGHT\n"
            "                     in inches\n"
            "      --landscape    print across the paper; --portrait along it\n"

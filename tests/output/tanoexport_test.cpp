@@ -217,6 +217,13 @@ TEST(ExportArguments, TypesByNameAndByExtension) {
     EXPECT_EQ(export_type_by_extension("a/b.PS"), PRINTER_POSTSCRIPT);
     EXPECT_EQ(export_type_by_extension("plot.plt"), PRINTER_HPGL2);
     EXPECT_EQ(export_type_by_extension("page.pcl"), PRINTER_PCL5_HPGL2);
+    // The usage names every extension that chooses a type.
+    const std::string usage = export_usage();
+    for (const char* ext : {".ps ", ".eps ", ".mif ", ".hpgl\n", ".hgl ", ".hpg ", ".plt ", ".pcl)"}) {
+        EXPECT_NE(usage.find(ext), std::string::npos) << ext;
+        const std::string name = std::string("x") + ext;
+        EXPECT_NE(export_type_by_extension(name.substr(0, name.size() - 1)), -1) << ext;
+    }
     EXPECT_EQ(export_type_by_extension("dir.x/name"), -1);
     EXPECT_EQ(text_mode_bytes("a\nb\n"), "a\r\nb\r\n");
 }
