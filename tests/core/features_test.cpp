@@ -16,9 +16,11 @@
 #include "core/features.h"
 #include "core/panel.h"
 #include "core/startup.h"
+#include "edit/connectors.h"
 #include "edit/delete_paste.h"
 #include "edit/text_entry.h"
 #include "platform/clock.h"
+#include "ui/menus.h"
 #include "tests/support/text_search.h"
 
 using namespace screen_fixture;
@@ -389,6 +391,80 @@ std::vector<int> offered(MenuItemList& list) {
 }
 
 using Codes = std::vector<int>;
+
+// What each item of the two menus shows and whether the pointer goes back
+// after it: a figure type's picture, a connector kind's picture or a label.
+struct ItemWant {
+    int feature;
+    bool restore_pointer;
+    int type;           // figure type of the picture, or -1
+    int kind;           // connector kind of the picture, or -1
+    const char* label;  // or null
+};
+
+void expect_items(const MenuItemList& list, const std::vector<ItemWant>& want) {
+    ASSERT_EQ(list.count, static_cast<int>(want.size()));
+    const int row = 100, col = 100;
+    for (size_t i = 0; i < want.size(); ++i) {
+        const MenuItem* item = list.items[i];
+        const ItemWant& w = want[i];
+        EXPECT_EQ(item->feature, w.feature) << "item " << i;
+        EXPECT_EQ(item->restore_pointer != 0, w.restore_pointer) << "item " << i << ", feature " << w.feature;
+        clear_page(0);
+        item->draw_icon(row, col);
+        Page shown = snapshot(0);
+        clear_page(0);
+        if (w.type >= 0) draw_type_icon(w.type, row, col);
+        if (w.kind >= 0) draw_connector_icon(w.kind, row, col);
+        if (w.label) draw_menu_label(w.label, row, col);
+        EXPECT_EQ(shown, snapshot(0)) << "icon of item " << i << ", feature " << w.feature;
+    }
+}
+
+TEST_F(Features, MenuItemsShowTheirIconsAndPutThePointerBackOrNot) {
+    build_feature_menus();
+    settings.default_type = 99;
+    paste_mode = 2;
+    std::vector<ItemWant> main = {
+        {16, false, 1, -1, nullptr}, {24, false, 9, -1, nullptr}, {26, false, 11, -1, nullptr},
+        {15, false, 0, -1, nullptr},
+    };
+    const int types[] = {17, 18, 20, 19, 22, 21, 25, 23, 27, 28, 29, 30, 31, 32, 33, 34,
+                         35, 36, 37, 38, 39, 40, 41, 42};
+    for (int code : types) main.push_back({code, false, code <= 26 ? code - 15 : code - 14, -1, nullptr});
+    const std::vector<ItemWant> rest = {
+        {44, true, -1, 1, nullptr},      {45, true, -1, 2, nullptr},      {43, true, -1, 0, nullptr},
+        {46, true, -1, 3, nullptr},      {48, true, -1, -1, "LIB"},       {65, true, -1, -1, "VIEW"},
+        {103, true, -1, -1, "PREFS"},    {14, false, -1, -1, "DELETE"},   {60, true, -1, -1, "PASTE"},
+        {61, true, -1, -1, "COPY"},      {62, true, -1, -1, "ALIGN"},     {52, false, -1, -1, "SIZE"},
+        {63, false, -1, -1, "LABEL"},    {64, false, -1, -1, "DELLBL"},   {66, true, -1, -1, "FPROPS"},
+        {67, true, -1, -1, "CPROPS"},    {55, true, -1, -1, "XPLODE"},    {54, true, -1, -1, "EXEC"},
+        {59, true, -1, -1, "STRGHT"},    {65, false, -1, -1, "VIEW"},     {105, false, -1, -1, "JOIN"},
+        {47, true, -1, -1, "FILE\x1a"}, {68, true, -1, -1, "EXIT"},      {49, true, -1, -1, "MISC\x1a"},
+    };
+    main.insert(main.end(), rest.begin(), rest.end());
+    expect_items(main_menu_list, main);
+    expect_items(misc_menu_list, {
+                                     {100, true, -1, -1, "CHOOSE"},
+                                     {102, false, -1, -1, "HOME"},
+                                     {50, false, -1, -1, "REPAGE"},
+                                     {101, true, -1, -1, "SETKEY"},
+                                     {58, false, -1, -1, "TEXT"},
+                                     {57, true, -1, -1, "HYPER"},
+                                     {53, false, -1, -1, "FIT"},
+                                     {56, false, -1, -1, "PARENT"},
+                                     {108, false, -1, -1, "CUSTOM"},
+                                     {109, false, -1, -1, "DECUST"},
+                                 });
+    // The buffer item names what it brings back: deleted objects undeleted.
+    paste_mode = 0;
+    clear_page(0);
+    main_menu_list.items[36]->draw_icon(100, 100);
+    Page shown = snapshot(0);
+    clear_page(0);
+    draw_menu_label("UNDEL", 100, 100);
+    EXPECT_EQ(shown, snapshot(0));
+}
 
 TEST_F(Features, MainMenuWithThePanelHasNoTypesConnectorsOrLibraryAndViewTwice) {
     build_feature_menus();
