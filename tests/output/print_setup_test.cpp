@@ -238,6 +238,14 @@ TEST_F(DriveTest, PrintWritesTheDocumentToTheFileOrThePort) {
     std::strcpy(printer_setup.port, "LPT1");
     EXPECT_EQ(print_diagram(), nullptr);
     EXPECT_EQ(read_host_file(dir + "/lpt1.out"), hpgl);
+
+    // A binary type switches the port to raw mode: a ^Z in a label does not
+    // end the output there.
+    figure(BOX, 100, 10, 40, 120, "ctrl \x1a z");
+    hpgl = print(PRINTER_HPGL2);
+    ASSERT_NE(hpgl.find("LBctrl \x1a z\x03"), std::string::npos);
+    EXPECT_EQ(print_diagram(), nullptr);
+    EXPECT_EQ(read_host_file(dir + "/lpt1.out"), hpgl);
 }
 
 TEST_F(DriveTest, AFailedWriteIsReported) {
