@@ -56,27 +56,27 @@ void output_write(const char* bytes, size_t count) {
 // value); any other format goes to vsnprintf.
 namespace {
 
-struct Spec {
+struct Conversion {
     int width, precision;
     char conversion;
 };
 
-// Reads the specification after a '%'; false when it is not one of ours.
-bool read_spec(const char*& p, Spec* spec) {
-    spec->width = 0;
-    spec->precision = -1;
-    while (*p >= '0' && *p <= '9') spec->width = spec->width * 10 + (*p++ - '0');
+// Reads the conversion after a '%'; false when it is not one of ours.
+bool read_conversion(const char*& p, Conversion* conv) {
+    conv->width = 0;
+    conv->precision = -1;
+    while (*p >= '0' && *p <= '9') conv->width = conv->width * 10 + (*p++ - '0');
     if (*p == '.') {
         p++;
-        spec->precision = 0;
-        while (*p >= '0' && *p <= '9') spec->precision = spec->precision * 10 + (*p++ - '0');
+        conv->precision = 0;
+        while (*p >= '0' && *p <= '9') conv->precision = conv->precision * 10 + (*p++ - '0');
     }
-    spec->conversion = *p;
+    conv->conversion = *p;
     if (*p) p++;
-    switch (spec->conversion) {
-    case 'f': return spec->precision >= 0 && spec->precision <= 3 && spec->width < 64;
-    case 'd': case 's': return spec->precision < 0 && spec->width < 64;
-    case '%': return spec->width == 0 && spec->precision < 0;
+    switch (conv->conversion) {
+    case 'f': return conv->precision >= 0 && conv->precision <= 3 && conv->width < 64;
+    case 'd': case 's': return conv->precision < 0 && conv->width < 64;
+    case '%': return conv->width == 0 && conv->precision < 0;
     default: return false;
     }
 }
@@ -85,8 +85,8 @@ bool fast_format(const char* format) {
     static_assert(LDBL_MANT_DIG >= 64, "the fixed-point formatting needs an extended long double");
     for (const char* p = format; *p;) {
         if (*p++ != '%') continue;
-        Spec spec;
-        if (!read_spec(p, &spec)) return false;
+        Conversion conv;
+        if (!read_conversion(p, &conv)) return false;
     }
     return true;
 }
@@ -128,27 +128,27 @@ struct Writer {
         return count;
     }
     // %W.Pf: false for a value the fast path does not take.
-    bool fixed(double v, const Spec& spec) {
+    bool fixed(double v, const Conversion& conv) {
         if (!std::isfinite(v) || std::fabs(v) >= 1e15) return false;
         static const long double powers[] = {1.0L, 10.0L, 100.0L, 1000.0L};
-        long double rounded = std::rint((long double)v * powers[spec.precision]);
+        long double rounded = std::rint((long double)v * powers[conv.precision]);
         unsigned long long n = (unsigned long long)std::fabs(rounded);
         const bool negative = std::signbit(v);
-        int digits = std::max(digit_count(n), spec.precision + 1);
-        pad(spec.width - (negative + digits + (spec.precision > 0)));
+        int digits = std::max(digit_count(n), conv.precision + 1);
+        pad(conv.width - (negative + digits + (conv.precision > 0)));
         if (negative) put('-');
-        put_digits(n, spec.precision + 1, spec.precision);
+        put_digits(n, conv.precision + 1, conv.precision);
         return true;
     }
-    void integer(int v, const Spec& spec) {
+    void integer(int v, const Conversion& conv) {
         unsigned long long n = v < 0 ? 0ULL - (unsigned long long)(long long)v : (unsigned long long)v;
-        pad(spec.width - ((v < 0) + digit_count(n)));
+        pad(conv.width - ((v < 0) + digit_count(n)));
         if (v < 0) put('-');
         put_digits(n, 1, 0);
     }
-    void text(const char* s, const Spec& spec) {
+    void text(const char* s, const Conversion& conv) {
         if (!s) s = "(null)";
-        pad(spec.width - (int)std::strlen(s));
+        pad(conv.width - (int)std::strlen(s));
         while (*s) put(*s++);
     }
 };
@@ -182,7 +182,7 @@ void output_printf(const char* format, ...) {
         return;
     }
     // The pieces go out as they are formatted; a value the fast path
-    // cannot take is printed by snprintf alone, with its specification.
+    // cannot take is printed by snprintf alone, with its conversion.
     Writer w;
     for (const char* p = format; *p;) {
         if (*p != '%') {
@@ -190,15 +190,15 @@ void output_printf(const char* format, ...) {
             continue;
         }
         const char* start = p++;
-        Spec spec;
-        read_spec(p, &spec);
-        switch (spec.conversion) {
+        Conversion conv;
+        read_conversion(p, &conv);
+        switch (conv.conversion) {
         case '%': w.put('%'); break;
-        case 'd': w.integer(va_arg(args, int), spec); break;
-        case 's': w.text(va_arg(args, const char*), spec); break;
+        case 'd': w.integer(va_arg(args, int), conv); break;
+        case 's': w.text(va_arg(args, const char*), conv); break;
         default: {
             double v = va_arg(args, double);
-            if (!w.fixed(v, spec)) {
+            if (!w.fixed(v, conv)) {
                 char one[80], piece[400];
                 std::snprintf(one, sizeof one, "%.*s", (int)(p - start), start);
                 int n = std::snprintf(piece, sizeof piece, one, v);
