@@ -29,7 +29,8 @@ extern int16_t zoom_label_row, zoom_label_col;
 // The file name last written at the foot of the panel.
 extern char shown_file_name[81];
 
-// The panel's first screen column: drawing_right + 1.
+// The panel's first screen column, screen_width - 107: drawing_right + 1
+// while the panel is shown (the panel is drawn and hit there either way).
 int panel_left();
 
 // Draws the whole panel on both display pages when it is shown,
