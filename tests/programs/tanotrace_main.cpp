@@ -33,16 +33,16 @@ bool trace_to_log(const char* action, int value) {
 }
 
 // Applies "I:S:CODE" entries separated by commas.
-void bind_from(const char* spec) {
-    while (spec && *spec) {
+void bind_from(const char* bindings) {
+    while (bindings && *bindings) {
         int index = 0, shift_bits = 0;
         unsigned code = 0;
-        if (std::sscanf(spec, "%d:%d:%x", &index, &shift_bits, &code) == 3 && index >= 0 && index < FEATURE_COUNT) {
+        if (std::sscanf(bindings, "%d:%d:%x", &index, &shift_bits, &code) == 3 && index >= 0 && index < FEATURE_COUNT) {
             feature_table[index].shift_bits = static_cast<int16_t>(shift_bits);
             feature_table[index].key_code = static_cast<int16_t>(code);
         }
-        spec = std::strchr(spec, ',');
-        if (spec) spec++;
+        bindings = std::strchr(bindings, ',');
+        if (bindings) bindings++;
     }
 }
 
