@@ -125,6 +125,10 @@ constexpr KeypadKey KEYPAD_KEYS[0x54 - 0x47] = {
     {'+', 0},      {'1', 0x7500}, {'2', 0}, {'3', 0x7600}, {'0', 0}, {'.', 0},
 };
 
+// Make codes of the keypad digits 0 to 9, for typing a character code with
+// Alt held.
+constexpr uint8_t KEYPAD_DIGIT_SCANS[10] = {0x52, 0x4F, 0x50, 0x51, 0x4B, 0x4C, 0x4D, 0x47, 0x48, 0x49};
+
 bool is_letter_key(uint8_t scan) {
     return (scan >= 0x10 && scan <= 0x19) || (scan >= 0x1E && scan <= 0x26) || (scan >= 0x2C && scan <= 0x32);
 }
@@ -135,6 +139,9 @@ int buffer_head = 0;  // next key to take
 int buffer_count = 0;
 uint8_t shift_flags = 0;
 int pending_scan = -1;  // second byte of an extended key read through DOS
+// The character code typed so far as keypad digits with Alt held; it goes
+// into the buffer, with scan code 0, when Alt is let go.
+uint8_t alt_input = 0;
 
 // Timer divisor of the short tone the BIOS sounds when a key is lost
 // because the buffer is full.
@@ -165,7 +172,10 @@ uint16_t bios_key_code(uint8_t scan, bool keypad, uint8_t flags) {
     if (scan == SCAN_KP_STAR || scan == SCAN_KP_MINUS || scan == SCAN_KP_PLUS) return keypad_code(scan, flags);
     if (keypad) {
         if (scan >= 0x47 && scan <= 0x53) return keypad_code(scan, flags);
-        if (scan != SCAN_ENTER && scan != 0x35) return 0;  // grey Enter and '/' share their codes
+        // The grey Enter and '/' give the codes of the main keys; the grey
+        // '/' types '/' with Shift too.
+        if (scan == 0x35 && !(flags & (SHIFT_ALT | SHIFT_CTRL))) return 0x352F;
+        if (scan != SCAN_ENTER && scan != 0x35) return 0;
     }
     if (scan >= TABLE_SIZE) return 0;
     const KeyCodes& k = MAIN_KEYS[scan];
@@ -197,6 +207,20 @@ bool keyboard_press(uint8_t scan, bool keypad) {
         shift_flags ^= SHIFT_CAPS_LOCK;
         return true;
     }
+    if (shift_flags & SHIFT_ALT) {
+        // Alt and a keypad digit: one more decimal digit of a character
+        // code (modulo 256, as the BIOS keeps it in a byte); any other key
+        // with Alt starts the code anew.
+        if (keypad) {
+            for (int digit = 0; digit < 10; ++digit) {
+                if (KEYPAD_DIGIT_SCANS[digit] == scan) {
+                    alt_input = static_cast<uint8_t>(alt_input * 10 + digit);
+                    return true;
+                }
+            }
+        }
+        alt_input = 0;
+    }
     uint16_t code = bios_key_code(scan, keypad, shift_flags);
     if (code == 0) return true;
     return keyboard_push_code(code);
@@ -213,7 +237,18 @@ bool keyboard_push_code(uint16_t code) {
     return true;
 }
 
-void keyboard_set_shift_flags(uint8_t flags) { shift_flags = flags; }
+// Letting Alt go after keypad digits delivers the character code they
+// typed, with scan code 0 (nothing for a code of 0).
+void keyboard_set_shift_flags(uint8_t flags) {
+    bool alt_released = (shift_flags & SHIFT_ALT) && !(flags & SHIFT_ALT);
+    if ((flags & SHIFT_ALT) && !(shift_flags & SHIFT_ALT)) alt_input = 0;
+    shift_flags = flags;
+    if (alt_released && alt_input != 0) {
+        uint8_t typed = alt_input;
+        alt_input = 0;
+        keyboard_push_code(typed);
+    }
+}
 
 // Ctrl+Break empties the buffer and calls the installed handler.
 void keyboard_ctrl_break() {
@@ -228,6 +263,7 @@ void keyboard_clear() {
     buffer_head = 0;
     buffer_count = 0;
     pending_scan = -1;
+    alt_input = 0;
 }
 
 bool bios_key_available() {

@@ -36,13 +36,16 @@ enum : uint8_t {
 
 // The BIOS key code of a physical key under the given shift flags.  scan is
 // the make code; keypad selects the numeric-keypad key of that code (the
-// grey cursor keys and grey Enter, '/', pass keypad = false).  Returns 0 for
-// a combination the BIOS does not deliver.
+// grey cursor keys pass keypad = false; the grey Enter and '/' pass true,
+// and then Shift leaves the grey '/' a '/').  Returns 0 for a combination
+// the BIOS does not deliver.
 uint16_t bios_key_code(uint8_t scan, bool keypad, uint8_t shift_flags);
 
 // For the backends.  keyboard_press puts the code of a key press into the
 // buffer (false, and a beep, when the buffer is full; Ctrl+Break calls the
-// Ctrl-Break handler and puts nothing).  The shift flags follow the held keys.
+// Ctrl-Break handler and puts nothing).  The shift flags follow the held keys;
+// keypad digits pressed with Alt held put nothing, and letting Alt go then
+// puts the character code they typed, with scan code 0.
 bool keyboard_press(uint8_t scan, bool keypad);
 bool keyboard_push_code(uint16_t code);
 void keyboard_set_shift_flags(uint8_t flags);

@@ -162,11 +162,63 @@ TEST_F(Keyboard, ShiftCtrlAltVariants) {
         {0x4C, true, 0, 0},                  {0x48, true, SHIFT_ALT, 0},
         {0x37, true, SHIFT_LEFT, 0x372A},    {0x01, false, SHIFT_ALT, 0},
         {0x1D, false, 0, 0},                 {0xF0, false, 0, 0},
+        // The grey '/' types '/' with Shift too; the main '/' key gives '?'.
+        {0x35, true, 0, 0x352F},             {0x35, true, SHIFT_LEFT, 0x352F},
+        {0x35, false, SHIFT_LEFT, 0x353F},   {0x1C, true, SHIFT_CTRL, 0x1C0A},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "scan " << std::hex << int(c.scan) << " flags " << int(c.flags));
         EXPECT_EQ(bios_key_code(c.scan, c.keypad, c.flags), c.code);
     }
+}
+
+// Keypad digits typed with Alt held are a decimal character code (kept in a
+// byte), delivered with scan code 0 when Alt is let go; Num Lock does not
+// matter, and a key other than a keypad digit starts the code anew.
+TEST_F(Keyboard, AltAndKeypadDigitsTypeACharacterCode) {
+    struct Case {
+        const char* keys;  // keypad digits; 'x' is the letter key x
+        uint8_t locks;
+        int code;          // expected key code, -1 for none
+    };
+    const Case cases[] = {
+        {"65", 0, 0x0041},
+        {"130", SHIFT_NUM_LOCK, 0x0082},
+        {"0255", 0, 0x00FF},
+        {"300", 0, 300 % 256},
+        {"0", 0, -1},
+        {"6x5", 0, 0x0005},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        keyboard_clear();
+        keyboard_set_shift_flags(c.locks);
+        keyboard_set_shift_flags(static_cast<uint8_t>(c.locks | SHIFT_ALT));
+        for (const char* k = c.keys; *k; ++k) {
+            if (*k == 'x') {
+                keyboard_press(0x2D, false);
+                ASSERT_EQ(bios_read_key(), 0x2D00);  // Alt+X itself
+                continue;
+            }
+            const uint8_t digit_scans[] = {0x52, 0x4F, 0x50, 0x51, 0x4B, 0x4C, 0x4D, 0x47, 0x48, 0x49};
+            ASSERT_TRUE(keyboard_press(digit_scans[*k - '0'], true));
+        }
+        EXPECT_EQ(keyboard_buffer_count(), 0);
+        keyboard_set_shift_flags(c.locks);
+        if (c.code < 0) {
+            EXPECT_EQ(keyboard_buffer_count(), 0);
+        } else {
+            ASSERT_EQ(keyboard_buffer_count(), 1);
+            EXPECT_EQ(bios_read_key(), c.code);
+        }
+    }
+    // The grey cursor keys are no digits, and Alt let go again types nothing.
+    keyboard_set_shift_flags(SHIFT_ALT);
+    keyboard_press(0x48, false);
+    keyboard_set_shift_flags(0);
+    keyboard_set_shift_flags(SHIFT_ALT);
+    keyboard_set_shift_flags(0);
+    EXPECT_EQ(keyboard_buffer_count(), 0);
 }
 
 TEST_F(Keyboard, BufferHoldsSixteenKeysInOrder) {
