@@ -229,6 +229,10 @@ TEST(DosWildcards, MatchWithEightThreeSemantics) {
         {"*.T?O", "X.TNO", true},       {"*.T?O", "X.TO", false},      {"????????.???", "ABCDEFGH.IJK", true},
         {"CHART.TNO", "CHART.TNO", true}, {"CHART.TNO", "CHART.TNX", false}, {"*.", "README", true},
         {"*.", "A.TXT", false},
+        // Characters after a '*' in its part are ignored; a '?' before others
+        // must match one character.
+        {"C*Z.TNO", "CHART.TNO", true}, {"*.T*Z", "A.TXT", true},      {"A?C", "AC", false},
+        {"A?C", "ABC", true},           {"???", "ABCD", false},        {"*.*", ".", true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(dos_wildcard_match(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
@@ -252,6 +256,11 @@ TEST_F(Dos, SearchFiltersByAttributesInNameOrder) {
         {"D:\\?.T*", DOS_ATTR_READ_ONLY, {"A.TNO", "B.TNO", "C.TXT", "R.TNO"}},
         {"D:\\SUB\\*.*", DOS_ATTR_DIRECTORY, {".", ".."}},
         {"D:\\SUB\\*.*", 0, {}},
+        // The volume label bit alone asks for the label (there is none);
+        // with other bits it is no filter.
+        {"D:\\*.*", DOS_ATTR_VOLUME, {}},
+        {"D:\\*.*", DOS_ATTR_VOLUME | DOS_ATTR_DIRECTORY, {"A.TNO", "B.TNO", "C.TXT", "R.TNO", "SUB", "SUB.TNO"}},
+        {"D:\\*.*", DOS_ATTR_HIDDEN | DOS_ATTR_DIRECTORY, {"A.TNO", "B.TNO", "C.TXT", "R.TNO", "SECRET~1", "SUB", "SUB.TNO"}},
     };
     for (const Case& c : cases) EXPECT_EQ(find_all(c.pattern, c.attributes), c.names) << c.pattern;
 
