@@ -254,6 +254,8 @@ void host_poll() {
     deliver_pending_ctrl_break();
 }
 
+bool host_in_input_poll() { return in_poll; }
+
 void host_present_if_changed() {
     if (picture_changed_since_shown()) present_now();
 }

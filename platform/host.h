@@ -33,6 +33,7 @@ void host_set_backend(const HostBackend* backend);
 const HostBackend& host_null_backend();
 
 void host_poll();                  // called by every input poll of the program
+bool host_in_input_poll();         // an input poll is running (not a delay of the program)
 void host_present_if_changed();
 void host_note_input();            // a backend delivered input (resets the idle count)
 // One pump of the backend, waiting up to wait_ms (virtual time advances by

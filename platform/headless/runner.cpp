@@ -128,8 +128,10 @@ void run_step(const ScriptStep& s) {
 void headless_pump(uint32_t wait_ms) {
     if (wait_ms == 0) return;
     if (runner.phase == PHASE_QUIT_REQUESTED) {
-        // Still asked to quit: the program has not got to it yet, or ignores it.
-        if (!host_quit_pending() || clock_monotonic_ms() - runner.quit_time >= QUIT_LIMIT_MS) end_run();
+        // The program took the request and waits for input again (a pause
+        // on its way out is no wait for input), or it ignores the request.
+        bool waits_again = !host_quit_pending() && host_in_input_poll();
+        if (waits_again || clock_monotonic_ms() - runner.quit_time >= QUIT_LIMIT_MS) end_run();
         return;
     }
     if (runner.phase != PHASE_RUNNING) return;

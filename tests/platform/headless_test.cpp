@@ -164,6 +164,14 @@ TEST(Headless, QuestionAfterTheScriptEndsTheRun) {
     EXPECT_EQ(run.log, "script-end\n");
 }
 
+// A pause on the way out is no wait for input: the program ends by itself.
+TEST(Headless, PauseAfterTheQuitRequestLetsTheProgramEnd) {
+    ProbeRun run = run_probe("pause", "key a\n", "", "pause");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "ready\nkey 1E61 flags 00\nbye\n");
+    EXPECT_EQ(run.log, "exit\n");
+}
+
 TEST(Headless, BadScriptLineStopsBeforeTheProgramRuns) {
     struct Case {
         const char* script;

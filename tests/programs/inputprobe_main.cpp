@@ -1,4 +1,4 @@
-// inputprobe [ask]: a small program that shows what it receives from the
+// inputprobe [ask|pause]: a small program that shows what it receives from the
 // keyboard and the mouse, for the tests of the backends.
 //
 // It enters the colour mode (the Hercules mode when the BIOS reports no
@@ -20,7 +20,8 @@
 //
 // Esc (or Ctrl+Esc) ends the program, and so does a quit request (the
 // window's close button, the end of a headless script).  With the argument
-// "ask" a quit request asks "Quit? (y/n)" instead and ends only on y.
+// "ask" a quit request asks "Quit? (y/n)" instead and ends only on y; with
+// "pause" the program ends after a pause of one second.
 #include <cstdio>
 #include <cstring>
 
@@ -90,6 +91,7 @@ bool confirm_quit() {
 
 int main(int argc, char** argv) {
     bool ask = argc > 1 && std::strcmp(argv[1], "ask") == 0;
+    bool pause = argc > 1 && std::strcmp(argv[1], "pause") == 0;
     host_select_backend();
     if (mouse_reset() != -1) {
         std::printf("no mouse\n");
@@ -116,6 +118,7 @@ int main(int argc, char** argv) {
     MouseState press = last;
     for (;;) {
         if (host_take_quit_request()) {
+            if (pause) clock_delay_ms(1000);
             if (!ask || confirm_quit()) break;
         }
         if (bios_key_available()) {
