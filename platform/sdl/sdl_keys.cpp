@@ -110,7 +110,7 @@ constexpr KeyRow KEY_ROWS[] = {
     {SDL_SCANCODE_F12, 0x58, false},
     {SDL_SCANCODE_KP_ENTER, 0x1C, false},
     {SDL_SCANCODE_RCTRL, 0x1D, false},
-    {SDL_SCANCODE_KP_DIVIDE, 0x35, false},
+    {SDL_SCANCODE_KP_DIVIDE, 0x35, true},
     {SDL_SCANCODE_RALT, 0x38, false},
     {SDL_SCANCODE_HOME, 0x47, false},
     {SDL_SCANCODE_UP, 0x48, false},

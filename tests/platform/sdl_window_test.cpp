@@ -132,6 +132,9 @@ TEST(SdlKeys, PhysicalKeysGiveTheBiosCodes) {
         {SDL_SCANCODE_A, 0, 0x1E61},         {SDL_SCANCODE_A, KMOD_LSHIFT, 0x1E41},
         {SDL_SCANCODE_A, KMOD_CAPS, 0x1E41}, {SDL_SCANCODE_1, 0, 0x0231},
         {SDL_SCANCODE_SLASH, 0, 0x352F},     {SDL_SCANCODE_GRAVE, KMOD_RSHIFT, 0x297E},
+        // The grey '/' types '/' with Shift too; the main '/' gives '?'.
+        {SDL_SCANCODE_KP_DIVIDE, 0, 0x352F}, {SDL_SCANCODE_KP_DIVIDE, KMOD_LSHIFT, 0x352F},
+        {SDL_SCANCODE_SLASH, KMOD_LSHIFT, 0x353F},
     };
     for (const Case& c : cases) {
         SdlPcKey pc = sdl_pc_key(c.key);
