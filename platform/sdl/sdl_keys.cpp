@@ -16,9 +16,10 @@ struct KeyRow {
     bool keypad;
 };
 
-// Every SDL scancode that has a PC key.  The grey cursor block, grey Enter
-// and grey '/' report the make code of the classic key with keypad = false;
-// the numeric keypad keys report keypad = true.  Keys missing here (Pause,
+// Every SDL scancode that has a PC key.  The grey cursor block and grey
+// Enter report the make code of the classic key with keypad = false; the
+// numeric keypad keys, the grey '/' among them (it types '/' with Shift too),
+// report keypad = true.  Keys missing here (Pause,
 // Print Screen, the Windows and menu keys, media keys) type nothing.
 constexpr KeyRow KEY_ROWS[] = {
     {SDL_SCANCODE_ESCAPE, 0x01, false},
