@@ -109,8 +109,10 @@ uint16_t key_code(const std::string& text) {
             break;
         }
     }
-    // A printable character typed as itself keeps its own case and shift.
-    if (text.size() == 1 && flags == 0) return textscreen_char_key(static_cast<unsigned char>(text[0]));
+    // A printable character typed as itself is the key that types it; key
+    // names are case-insensitive, so a letter is its unshifted key (as in
+    // the window's scripts) and Shift is asked for with shift+.
+    if (text.size() == 1 && flags == 0) return textscreen_char_key(static_cast<unsigned char>(name[0]));
     uint8_t scan;
     bool keypad;
     if (!named_scan(name, &scan, &keypad)) return 0;

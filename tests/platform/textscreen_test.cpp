@@ -90,9 +90,10 @@ TEST_F(TextScreen, SavedRegionsComeBackExactly) {
 TEST_F(TextScreen, ScriptKeysArriveAsBiosCodes) {
     open_with("# the keys an installer reads\n"
               "key enter\nkey esc\ntype \"aB:\\\\\"\nkey alt+x\nkey ctrl+left\nkey F10\nkey left\nkey del\n"
-              "move 10 10\nflurb\nkey backspace\nhold ctrl on\nkey right\nhold ctrl off\nkey Y\n");
+              "move 10 10\nflurb\nkey backspace\nhold ctrl on\nkey right\nhold ctrl off\nkey Y\nkey shift+y\n");
+    // Key names are case-insensitive: "key Y" is the y key; Shift is asked for.
     std::vector<uint16_t> expected = {0x1C0D, 0x011B, 0x1E61, 0x3042, 0x273A, 0x2B5C, 0x2D00, 0x7300,
-                                      0x4400, 0x4B00, 0x5300, 0x0E08, 0x7400, 0x1559};
+                                      0x4400, 0x4B00, 0x5300, 0x0E08, 0x7400, 0x1579, 0x1559};
     ::testing::internal::CaptureStderr();
     std::vector<uint16_t> got;
     for (size_t i = 0; i < expected.size(); ++i) got.push_back(textscreen_read_key());
