@@ -413,6 +413,21 @@ TEST_F(Kit, FontHasADistinctLegibleGlyphForEveryCharacterTheProgramWrites) {
     EXPECT_FALSE(kit_font_has_glyph(200));
 }
 
+// Characters that readers mistake for one another at the screen's size
+// (file names, numbers) must differ in more than a pixel or two.
+TEST_F(Kit, FontKeepsLookAlikeCharactersApart) {
+    const char* pairs[] = {"0O", "0D", "OD", "1l", "1I", "lI", "l|", "I|", "1|", "1i", "li",
+                           "5S", "8B", "8S", "3S", "38", "2Z", "co", "ce", "uv", "rn"};
+    for (const char* pair : pairs) {
+        const uint8_t* a = kit_font_glyph(static_cast<unsigned char>(pair[0]));
+        const uint8_t* b = kit_font_glyph(static_cast<unsigned char>(pair[1]));
+        int differing = 0;
+        for (int row = 0; row < KIT_FONT_HEIGHT; ++row)
+            for (int bit = 0; bit < 8; ++bit) differing += ((a[row] ^ b[row]) >> bit) & 1;
+        EXPECT_GE(differing, 3) << pair;
+    }
+}
+
 // The lowest pixel row of a character drawn at (x, y), relative to y.
 int lowest_row(char c) {
     kit_init_colour();
@@ -581,6 +596,13 @@ TEST_F(Kit, ModesHaveTheirSizesColourValuesAndAdvance) {
     EXPECT_EQ(kit_colour_values().entry[0], 0);
     for (int i = 1; i < 16; ++i) EXPECT_EQ(kit_colour_values().entry[i], 1);
     EXPECT_EQ(kit_char_advance(), 9);
+    kit_draw_char(1, KIT_REPLACE, ALL, 0, 30, 40, 'H', box(0, 0, 719, 347));
+    kit_draw_char(1, KIT_REPLACE, ALL, 0, 39, 40, 'I', box(0, 0, 719, 347));
+    const PointSet chars = lit(0);
+    kit_init_hercules();
+    kit_draw_string(1, KIT_REPLACE, ALL, 0, 30, 40, "HI", box(0, 0, 719, 347));
+    EXPECT_EQ(lit(0), chars) << "a string advances 9 pixels a character";
+    kit_init_hercules();
     // One bit a pixel: any lit colour is 1, exclusive-or flips it.
     kit_fill_box(0xFFFF, KIT_REPLACE, ALL, box(0, 0, 719, 347));
     EXPECT_EQ(kit_read_pixel(719, 347), 1);
