@@ -50,7 +50,10 @@ void refresh_ready(Drive& d) {
     }
 }
 
-void split_into(const std::string& text, std::vector<std::string>* parts) {
+// Splits text into components appended to parts, applying "." and "..".
+// When out (not null) describes a current-directory prefix of parts, a ".."
+// that climbs into that prefix shortens it to the parent folder.
+void split_into(const std::string& text, std::vector<std::string>* parts, DosPath* out = nullptr) {
     std::string part;
     for (size_t i = 0; i <= text.size(); ++i) {
         char c = i < text.size() ? text[i] : '\\';
@@ -58,6 +61,11 @@ void split_into(const std::string& text, std::vector<std::string>* parts) {
             if (part.empty() || part == ".") {
             } else if (part == "..") {
                 if (!parts->empty()) parts->pop_back();
+                if (out && out->base_parts > parts->size()) {
+                    out->base_parts = parts->size();
+                    size_t slash = out->base_host.rfind('/');
+                    out->base_host = slash == std::string::npos ? std::string() : out->base_host.substr(0, slash);
+                }
             } else {
                 parts->push_back(part);
             }
@@ -142,6 +150,7 @@ void ensure_initialized() {
         if (letter >= 0 && letter < count) {
             current = letter;
             drives[letter].directory = dos.size() > 3 ? dos.substr(3) : "";
+            if (!drives[letter].directory.empty()) drives[letter].directory_host = cwd;
         }
     }
 }
@@ -193,8 +202,17 @@ int parse_path(const char* path, DosPath* out, bool quiet) {
     }
     out->drive = drive;
     out->parts.clear();
-    if (*rest != '\\' && *rest != '/') split_into(d.directory, &out->parts);
-    split_into(rest, &out->parts);
+    out->base_parts = 0;
+    out->base_host.clear();
+    if (*rest != '\\' && *rest != '/') {
+        split_into(d.directory, &out->parts);
+        if (!d.directory_host.empty()) {
+            out->base_parts = out->parts.size();
+            out->base_host = d.directory_host;
+        }
+    }
+    split_into(rest, &out->parts, out);
+    if (out->base_parts == 0) out->base_host.clear();
     return 0;
 }
 
@@ -236,7 +254,13 @@ int dos_get_current_directory(int drive, char* buffer) {
     ensure_initialized();
     int index = drive == 0 ? current : drive - 1;
     if (!buffer || index < 0 || index >= count) return fail(DOS_E_INVALID_DRIVE);
-    const std::string& directory = drives[index].directory;
+    // The DOS form of the folder as it is named now (its alias can change
+    // when host files are created beside it).
+    std::string directory = drives[index].directory;
+    std::string now;
+    if (!drives[index].directory_host.empty() && host_to_dos_path(drives[index].directory_host.c_str(), &now) == 0 &&
+        now.size() > 3 && std::toupper(static_cast<unsigned char>(now[0])) - 'A' == index)
+        directory = now.substr(3);
     if (directory.size() > 63) return fail(DOS_E_PATH_NOT_FOUND);
     std::memcpy(buffer, directory.c_str(), directory.size() + 1);
     return 0;
@@ -256,6 +280,7 @@ int dos_set_current_directory(const char* path) {
     }
     if (directory.size() > 63) return fail(DOS_E_PATH_NOT_FOUND);
     drives[parsed.drive].directory = directory;
+    drives[parsed.drive].directory_host = r.is_root ? std::string() : r.host;
     return 0;
 }
 

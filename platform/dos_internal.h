@@ -26,6 +26,7 @@ struct Drive {
     std::string root;        // host folder as given ("/" for C:)
     std::string real_root;   // the same with every link resolved
     std::string directory;   // current directory, components joined by '\', no leading '\'
+    std::string directory_host;  // the host folder of the current directory ("" for the root)
 };
 
 void ensure_initialized();
@@ -40,6 +41,13 @@ void set_current_drive(int index);
 struct DosPath {
     int drive = 0;
     std::vector<std::string> parts;  // as written (not yet upper-cased)
+    // For a relative path: the first base_parts components are the drive's
+    // current directory (or an ancestor of it), whose host folder is
+    // base_host.  Resolution starts there, so the current directory stays
+    // the folder it was made, even when host files created beside it since
+    // have changed the aliases of its name.
+    size_t base_parts = 0;
+    std::string base_host;
 };
 
 // Parses path into an absolute DosPath.  Fails with 15 for a letter above the

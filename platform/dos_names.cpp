@@ -330,7 +330,22 @@ int resolve(const DosPath& path, bool allow_new, Resolved* out) {
     out->is_directory = true;
     out->is_root = path.parts.empty();
     std::vector<Entry> entries;
-    for (size_t i = 0; i < path.parts.size(); ++i) {
+    size_t first = 0;
+    // A relative path starts from the current directory's host folder while
+    // that folder is still there.
+    struct stat base_folder;
+    if (path.base_parts > 0 && path.base_parts <= path.parts.size() && !path.base_host.empty() &&
+        stat(path.base_host.c_str(), &base_folder) == 0 && S_ISDIR(base_folder.st_mode)) {
+        out->host = path.base_host;
+        out->parent_host = path.base_host;
+        for (size_t i = 0; i < path.base_parts; ++i) {
+            std::string upper;
+            out->dos_parts.push_back(is_dos_name(path.parts[i], &upper) ? upper : path.parts[i]);
+        }
+        out->dos_name = out->dos_parts.back();
+        first = path.base_parts;
+    }
+    for (size_t i = first; i < path.parts.size(); ++i) {
         bool last = i + 1 == path.parts.size();
         const std::string& component = path.parts[i];
         if (!list_directory(out->host, drive->real_root, &entries)) return fail(DOS_E_PATH_NOT_FOUND);

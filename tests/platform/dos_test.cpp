@@ -138,6 +138,34 @@ TEST_F(Dos, NewFilesGetUpperCaseNamesCutToEightThree) {
     EXPECT_EQ(dos_last_error(), DOS_E_PATH_NOT_FOUND);
 }
 
+// The current directory is the folder that was made current, even when a
+// host folder created beside it later takes its alias: relative names,
+// "..", and the current directory's DOS form all follow the folder.
+TEST_F(Dos, CurrentDirectoryStaysItsFolderWhenItsAliasChanges) {
+    mkdir(host("opening_second").c_str(), 0777);
+    write_host(host("opening_second/CHART.TNO"), "mine");
+    dos_select_disk(3);  // D:
+    ASSERT_EQ(dos_set_current_directory("D:\\OPENIN~1"), 0);
+    // A sibling sorting before it now takes ~1 and moves it to ~2.
+    mkdir(host("opening_first").c_str(), 0777);
+    write_host(host("opening_first/CHART.TNO"), "other");
+    DosFile* f = dos_fopen("CHART.TNO", "rb");
+    ASSERT_NE(f, nullptr);
+    char buffer[16] = {};
+    dos_fread(buffer, sizeof buffer - 1, f);
+    dos_fclose(f);
+    EXPECT_STREQ(buffer, "mine");
+    f = dos_fopen("NEW.TNO", "wb");
+    ASSERT_NE(f, nullptr);
+    dos_fclose(f);
+    EXPECT_EQ(access(host("opening_second/NEW.TNO").c_str(), F_OK), 0);
+    EXPECT_EQ(access(host("opening_first/NEW.TNO").c_str(), F_OK), -1);
+    char current[80] = {};
+    ASSERT_EQ(dos_get_current_directory(0, current), 0);
+    EXPECT_STREQ(current, "OPENIN~2");
+    EXPECT_EQ(reach("..\\OPENIN~1\\CHART.TNO"), "opening_first/CHART.TNO");
+}
+
 TEST_F(Dos, HostNamesThatAreNotDosNamesGetStableAliases) {
     const char* host_names[] = {"A Long Name.text", "version.1.2.tar", ".hidden", "longfilename1.txt",
                                 "longfilename2.txt", "LONGFI~1.TXT", "Same.txt", "SAME.TXT", "plain.tno",
