@@ -111,7 +111,9 @@ void count_break() {
 }
 
 TEST_F(TextScreen, ShotsDumpTheScreenAsTheProgramLeftIt) {
-    open_with("shot " + std::string(TANO_TEST_TMP) + "/textscreen_ShotsDumpTheScreenAsTheProgramLeftIt/one.txt\n"
+    // The folder open_with makes anew for this test, named beforehand.
+    const std::string folder = scratch_dir("textscreen_ShotsDumpTheScreenAsTheProgramLeftIt");
+    open_with("shot " + folder + "/one.txt\n"
               "key a\nbreak\nkey b\n");
     std::string shot = dir + "/one.txt";
     textscreen_clear(0x11);
