@@ -7,22 +7,16 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/files.h"
 #include "tests/support/paths.h"
 
 namespace {
-
-std::string read_bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 TEST(Demo, ShippedDiagramIsWhatTheGeneratorWrites) {
     std::string out = scratch_dir("demo") + "/DEMO.TNO";
     std::string command = "'" + binary_path("make_demo") + "' '" + out + "'";
     ASSERT_EQ(std::system(command.c_str()), 0);
-    std::string made = read_bytes(out), shipped = read_bytes(source_path("data/DEMO.TNO"));
+    std::string made = read_file(out), shipped = read_file(source_path("data/DEMO.TNO"));
     ASSERT_FALSE(made.empty());
     EXPECT_TRUE(made == shipped) << "regenerate with: build/make_demo data/DEMO.TNO";
 }

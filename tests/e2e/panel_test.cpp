@@ -15,24 +15,12 @@
 
 #include "core/startup.h"
 #include "platform/kit.h"
+#include "tests/support/files.h"
 #include "tests/support/paths.h"
 #include "tests/support/png_read.h"
 #include "tests/support/text_search.h"
 
 namespace {
-
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::string shell_quoted(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
 
 const uint32_t BLACK = 0x000000;
 
@@ -53,10 +41,10 @@ protected:
     // Runs tanodraw on the script in the scratch folder; returns the log.
     std::string run(const std::string& script) {
         std::ofstream(dir + "/script.txt", std::ios::binary) << script;
-        std::string cmd = "cd " + shell_quoted(dir) + " && env TANOUSER=" + shell_quoted(dir) +
+        std::string cmd = "cd " + shell_quote(dir) + " && env TANOUSER=" + shell_quote(dir) +
                           " TANODRAW_SCRIPT=script.txt TANODRAW_LOG=log.txt " +
                           (hercules() ? "TANODRAW_DISPLAY=hercules " : "") + "timeout 120 " +
-                          shell_quoted(binary_path("tanodraw")) + " > out.txt 2> err.txt";
+                          shell_quote(binary_path("tanodraw")) + " > out.txt 2> err.txt";
         std::remove((dir + "/log.txt").c_str());
         int raw = std::system(cmd.c_str());
         EXPECT_TRUE(raw != -1 && WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << cmd;

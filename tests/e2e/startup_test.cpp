@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/files.h"
 #include "tests/support/paths.h"
 #include "tests/support/png_read.h"
 
@@ -26,19 +27,6 @@ struct Result {
     std::string log;     // the TANODRAW_LOG file
     std::vector<std::string> traces;  // the log's "trace ..." lines, without "trace "
 };
-
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::string shell_quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
 
 class Editor : public ::testing::Test {
 protected:

@@ -23,6 +23,7 @@
 #include "platform/dos.h"
 #include "platform/memory.h"
 #include "tests/display/screen_fixture.h"
+#include "tests/support/files.h"
 #include "tests/support/paths.h"
 #include "ui/message.h"
 
@@ -30,18 +31,6 @@ namespace {
 
 std::vector<std::string> messages;
 void record_message(const char* text) { messages.push_back(text); }
-
-std::string read_host(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void write_host(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-}
 
 bool host_exists(const std::string& path) {
     struct stat st;
@@ -138,7 +127,7 @@ TEST_F(FileCommands, MissingFileGivesAnEmptyDiagramThatSaveCreates) {
     EXPECT_EQ(save_feature(), 0);
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(diagram.modified, 0);
-    EXPECT_EQ(read_host(host("CHART.TNO")), file_of_diagram());
+    EXPECT_EQ(read_file(host("CHART.TNO")), file_of_diagram());
     EXPECT_FALSE(host_exists(host("TANOSAVE.$$$")));
     EXPECT_FALSE(host_exists(host("TANOSAVE.OLD")));
     EXPECT_FALSE(host_exists(host("CHART.$$$")));
@@ -146,9 +135,9 @@ TEST_F(FileCommands, MissingFileGivesAnEmptyDiagramThatSaveCreates) {
 }
 
 TEST_F(FileCommands, FilesThatCannotBeLoadedLeaveTheDiagramAlone) {
-    write_host(host("OTHER.TNO"), "OTHER BYTES");
+    write_file(host("OTHER.TNO"), "OTHER BYTES");
     std::string big = std::string("TANO\n{#") + '\xFF' + '\x7F' + '\xFF' + '\x7F' + "}";
-    write_host(host("BIG.TNO"), big);
+    write_file(host("BIG.TNO"), big);
     Figure* f = box_at(1000, 1000, "mine");
     std::strcpy(diagram.file_name, "MINE.TNO");
     diagram.modified = 1;
@@ -177,7 +166,7 @@ TEST_F(FileCommands, OpenKeepsTheDeletedLists) {
     box_at(1000, 1000, "one");
     box_at(1000, 1400, "two");
     box_at(1000, 1800, "three");
-    write_host(host("THREE.TNO"), file_of_diagram());
+    write_file(host("THREE.TNO"), file_of_diagram());
     clear_diagram();
 
     Figure* live = box_at(3000, 3000);
@@ -217,7 +206,7 @@ TEST_F(FileCommands, PartlyLoadedFileIsReadOnly) {
     std::string text(1000, 'x');
     for (int i = 0; i < 60; ++i) box_at(static_cast<int16_t>(1000 + 50 * i), 1000, text.c_str());
     std::string saved = file_of_diagram();
-    write_host(host("LONG.TNO"), saved);
+    write_file(host("LONG.TNO"), saved);
     clear_diagram();
     // Room for the check's estimate of 60 figures, not for their texts.
     dos_memory_set_budget_kb(1u << 20);
@@ -234,13 +223,13 @@ TEST_F(FileCommands, PartlyLoadedFileIsReadOnly) {
     diagram.modified = 1;
     save_feature();
     EXPECT_EQ(messages, std::vector<std::string>{"Read-only file"});
-    EXPECT_EQ(read_host(host("LONG.TNO")), saved);
+    EXPECT_EQ(read_file(host("LONG.TNO")), saved);
 }
 
 TEST_F(FileCommands, ReadOnlyFileOpensReadOnlyAndRefusesSave) {
     box_at(1000, 1000, "keep");
     std::string saved = file_of_diagram();
-    write_host(host("LOCKED.TNO"), saved);
+    write_file(host("LOCKED.TNO"), saved);
     ASSERT_EQ(dos_set_attributes("D:\\LOCKED.TNO", DOS_ATTR_READ_ONLY), 0);
     clear_diagram();
     ASSERT_TRUE(open_diagram("D:\\LOCKED.TNO"));
@@ -252,7 +241,7 @@ TEST_F(FileCommands, ReadOnlyFileOpensReadOnlyAndRefusesSave) {
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], "Read-only file");
     EXPECT_EQ(diagram.modified, 1);
-    EXPECT_EQ(read_host(host("LOCKED.TNO")), saved);
+    EXPECT_EQ(read_file(host("LOCKED.TNO")), saved);
     // Saving onto it under its name by another route is refused too.
     messages.clear();
     EXPECT_FALSE(save_diagram_as("D:\\LOCKED.TNO"));
@@ -264,11 +253,11 @@ TEST_F(FileCommands, ReadOnlyFileOpensReadOnlyAndRefusesSave) {
 // The writer replaces a read-only file it is asked to write and keeps the
 // attribute.
 TEST_F(FileCommands, WriterKeepsTheReadOnlyAttribute) {
-    write_host(host("KEPT.TNO"), "old");
+    write_file(host("KEPT.TNO"), "old");
     ASSERT_EQ(dos_set_attributes("D:\\KEPT.TNO", DOS_ATTR_READ_ONLY), 0);
     box_at(1000, 1000, "new");
     ASSERT_TRUE(write_diagram("D:\\KEPT.TNO"));
-    EXPECT_EQ(read_host(host("KEPT.TNO")), file_of_diagram());
+    EXPECT_EQ(read_file(host("KEPT.TNO")), file_of_diagram());
     uint8_t attributes = 0;
     ASSERT_EQ(dos_get_attributes("D:\\KEPT.TNO", &attributes), 0);
     EXPECT_TRUE(attributes & DOS_ATTR_READ_ONLY);
@@ -276,13 +265,13 @@ TEST_F(FileCommands, WriterKeepsTheReadOnlyAttribute) {
 }
 
 TEST_F(FileCommands, BackupCopiesTheOldFileFirst) {
-    write_host(host("CHART.TNO"), "previous contents");
+    write_file(host("CHART.TNO"), "previous contents");
     std::strcpy(diagram.file_name, "D:\\CHART.TNO");
     box_at(1000, 1000, "now");
     backup_enabled = 1;
     ASSERT_TRUE(save_diagram_as("D:\\CHART.TNO"));
-    EXPECT_EQ(read_host(host("CHART.BAK")), "previous contents");
-    EXPECT_EQ(read_host(host("CHART.TNO")), file_of_diagram());
+    EXPECT_EQ(read_file(host("CHART.BAK")), "previous contents");
+    EXPECT_EQ(read_file(host("CHART.TNO")), file_of_diagram());
 
     backup_enabled = 0;
     ASSERT_TRUE(save_diagram_as("D:\\OTHER.TNO"));
@@ -292,7 +281,7 @@ TEST_F(FileCommands, BackupCopiesTheOldFileFirst) {
 // A save whose bytes cannot all be written keeps the file saved before, and
 // the diagram stays modified.
 TEST_F(FileCommands, FailedWriteKeepsThePreviousFile) {
-    write_host(host("CHART.TNO"), "previous contents");
+    write_file(host("CHART.TNO"), "previous contents");
     std::strcpy(diagram.file_name, "D:\\CHART.TNO");
     for (int i = 0; i < 50; ++i) box_at(static_cast<int16_t>(1000 + 50 * i), 1000, "a text of some length");
     diagram.modified = 1;
@@ -312,7 +301,7 @@ TEST_F(FileCommands, FailedWriteKeepsThePreviousFile) {
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], "Could not save file - check disk");
     EXPECT_EQ(diagram.modified, 1);
-    EXPECT_EQ(read_host(host("CHART.TNO")), "previous contents");
+    EXPECT_EQ(read_file(host("CHART.TNO")), "previous contents");
     EXPECT_FALSE(host_exists(host("TANOSAVE.$$$")));
     EXPECT_FALSE(host_exists(host("CHART.$$$")));
     EXPECT_FALSE(host_exists(host("CHART.$$O")));
@@ -334,17 +323,17 @@ TEST_F(FileCommands, FailedWriteKeepsThePreviousFile) {
 // It is named after the diagram, so that saves of different diagrams in one
 // folder never share it: the saves of the others go on.
 TEST_F(FileCommands, UnwritableTemporaryFileKeepsThePreviousFile) {
-    write_host(host("CHART.TNO"), "previous contents");
+    write_file(host("CHART.TNO"), "previous contents");
     ASSERT_EQ(dos_mkdir("D:\\CHART.$$$"), 0);
     box_at(1000, 1000);
     EXPECT_FALSE(save_diagram_as("D:\\CHART.TNO"));
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], "Could not save file - check disk");
-    EXPECT_EQ(read_host(host("CHART.TNO")), "previous contents");
+    EXPECT_EQ(read_file(host("CHART.TNO")), "previous contents");
     messages.clear();
     EXPECT_TRUE(save_diagram_as("D:\\OTHER.TNO"));
     EXPECT_TRUE(messages.empty());
-    EXPECT_EQ(read_host(host("OTHER.TNO")), file_of_diagram());
+    EXPECT_EQ(read_file(host("OTHER.TNO")), file_of_diagram());
     EXPECT_FALSE(host_exists(host("OTHER.$$$")));
     EXPECT_FALSE(host_exists(host("OTHER.$$O")));
 }
@@ -354,9 +343,9 @@ TEST_F(FileCommands, SavingUnderTheTemporaryName) {
     box_at(1000, 1000, "odd name");
     for (const char* name : {"TANOSAVE.$$$", "CHART.$$$", "CHART.$$O"}) {
         SCOPED_TRACE(name);
-        write_host(host(name), "previous contents");
+        write_file(host(name), "previous contents");
         ASSERT_TRUE(save_diagram_as((std::string("D:\\") + name).c_str()));
-        EXPECT_EQ(read_host(host(name)), file_of_diagram());
+        EXPECT_EQ(read_file(host(name)), file_of_diagram());
         int files = 0;
         DosFindData found;
         for (int error = dos_find_first("D:\\*.*", 0, &found); error == 0; error = dos_find_next(&found)) ++files;
@@ -369,17 +358,17 @@ TEST_F(FileCommands, SavingUnderTheTemporaryName) {
 // it replaces its contents and keeps its host name, and its neighbours with
 // similar names, whose aliases depend on it, are left as they were.
 TEST_F(FileCommands, SavingAnAliasedFileKeepsItsHostName) {
-    write_host(host("my chart two.tno"), "two");
-    write_host(host("my chart.tno"), "one");
+    write_file(host("my chart two.tno"), "two");
+    write_file(host("my chart.tno"), "one");
     ASSERT_EQ(chmod(host("my chart two.tno").c_str(), 0640), 0);
     DosFindData found;
     ASSERT_EQ(dos_find_first("D:\\MYCHAR~1.TNO", 0, &found), 0);
-    ASSERT_EQ(read_host(host("my chart two.tno")), "two");  // the first alias is this one
+    ASSERT_EQ(read_file(host("my chart two.tno")), "two");  // the first alias is this one
     box_at(1000, 1000, "new");
     ASSERT_TRUE(save_diagram_as("D:\\MYCHAR~1.TNO"));
     EXPECT_TRUE(messages.empty());
-    EXPECT_EQ(read_host(host("my chart two.tno")), file_of_diagram());
-    EXPECT_EQ(read_host(host("my chart.tno")), "one");
+    EXPECT_EQ(read_file(host("my chart two.tno")), file_of_diagram());
+    EXPECT_EQ(read_file(host("my chart.tno")), "one");
     struct stat st;
     ASSERT_EQ(stat(host("my chart two.tno").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);  // the host's permissions stay too
@@ -404,15 +393,15 @@ TEST_F(FileCommands, SavedFileOpensAgain) {
     // The open drew the diagram, routing the connector; from here on every
     // save reverses the lists, and two saves give the same file again.
     ASSERT_TRUE(save_diagram_as("D:\\ROUND.TNO"));
-    std::string saved = read_host(host("ROUND.TNO"));
+    std::string saved = read_file(host("ROUND.TNO"));
     ASSERT_TRUE(open_diagram("D:\\ROUND.TNO"));
     ASSERT_TRUE(save_diagram_as("D:\\ROUND.TNO"));
-    std::string again = read_host(host("ROUND.TNO"));
+    std::string again = read_file(host("ROUND.TNO"));
     EXPECT_EQ(again.size(), saved.size());
     EXPECT_NE(again, saved);
     ASSERT_TRUE(open_diagram("D:\\ROUND.TNO"));
     ASSERT_TRUE(save_diagram_as("D:\\ROUND.TNO"));
-    EXPECT_EQ(read_host(host("ROUND.TNO")), saved);
+    EXPECT_EQ(read_file(host("ROUND.TNO")), saved);
 }
 
 }  // namespace

@@ -17,24 +17,12 @@
 
 #include "model/diagram_file.h"
 #include "model/objects.h"
+#include "tests/support/files.h"
 #include "tests/support/paths.h"
 #include "tests/support/png_read.h"
 #include "tests/support/text_search.h"
 
 namespace {
-
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::string shell_quoted(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
 
 struct Outcome {
     int status = -1;
@@ -52,9 +40,9 @@ protected:
     // loop's actions) in the scratch folder on a script.
     Outcome run(const std::string& args, const std::string& script, const char* program = "tests/tanotrace") {
         write("script.txt", script);
-        std::string cmd = "cd " + shell_quoted(dir) + " && env TANOUSER=" + shell_quoted(dir) +
+        std::string cmd = "cd " + shell_quote(dir) + " && env TANOUSER=" + shell_quote(dir) +
                           " TANODRAW_LOG=log.txt TANODRAW_SCRIPT=script.txt timeout 120 " +
-                          shell_quoted(binary_path(program)) + " " + args + " > out.txt 2> err.txt";
+                          shell_quote(binary_path(program)) + " " + args + " > out.txt 2> err.txt";
         int raw = std::system(cmd.c_str());
         Outcome r;
         if (raw != -1 && WIFEXITED(raw)) r.status = WEXITSTATUS(raw);

@@ -16,6 +16,7 @@
 #include "output/output_driver.h"
 #include "output/print_setup.h"
 #include "platform/kit.h"
+#include "tests/support/files.h"
 #include "tests/support/paths.h"
 
 // Frees every object of the open diagram.
@@ -99,18 +100,6 @@ protected:
     }
 };
 
-inline std::string read_host_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-inline void write_host_file(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-}
-
 // Runs a command line, returning its exit status and what it wrote on
 // standard output and standard error.
 inline int run_capture(const std::string& command, std::string* output) {
@@ -130,7 +119,7 @@ inline ::testing::AssertionResult ghostscript_renders(const std::string& documen
                                                      const std::string& extra = "") {
     std::string dir = scratch_dir("gs_" + name);
     std::string ps = dir + "/" + name + ".ps";
-    write_host_file(ps, document);
+    write_file(ps, document);
     std::string output;
     int rc = run_capture("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=png16m " + extra + " -sOutputFile=" + dir +
                              "/page.png " + ps,
@@ -155,7 +144,7 @@ struct Hp2xxResult {
 inline Hp2xxResult run_hp2xx(const std::string& document, const std::string& name, bool no_paper_size = false) {
     std::string dir = scratch_dir("hp2xx_" + name);
     std::string file = dir + "/" + name + ".hpgl";
-    write_host_file(file, document);
+    write_file(file, document);
     Hp2xxResult r{};
     r.status = run_capture(std::string("hp2xx ") + (no_paper_size ? "-N " : "") + "-m eps -f " + dir + "/out.eps " + file + " </dev/null", &r.log);
     r.unexpected = -1;

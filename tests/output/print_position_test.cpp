@@ -39,7 +39,7 @@ protected:
         const int screen_w = kit_width();
 
         std::string dir = scratch_dir("position_" + name);
-        write_host_file(dir + "/page.ps", print(PRINTER_POSTSCRIPT));
+        write_file(dir + "/page.ps", print(PRINTER_POSTSCRIPT));
         std::string log;
         ASSERT_EQ(run_capture("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=png16m -sPAPERSIZE=letter -r100x75 "
                               "-sOutputFile=" + dir + "/page.png " + dir + "/page.ps",
@@ -104,7 +104,7 @@ TEST_F(PositionTest, FiguresPrintWhereTheScreenShowsThem) {
 }
 
 TEST_F(PositionTest, TheDemonstrationDiagramPrintsWhereTheScreenShowsIt) {
-    std::string bytes = read_host_file(source_path("data/DEMO.TNO"));
+    std::string bytes = read_file(source_path("data/DEMO.TNO"));
     if (bytes.empty()) GTEST_SKIP() << "no demonstration diagram";
     ASSERT_EQ(read_diagram_bytes((const uint8_t*)bytes.data(), bytes.size(), false, false), READ_OK);
     settings.zoom = 1.0f;

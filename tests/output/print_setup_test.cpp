@@ -116,7 +116,7 @@ protected:
         PrintTest::TearDown();
     }
     void read_list(const std::string& text, PrinterList* list) {
-        write_host_file(dir + "/PRINTERS.LST", text);
+        write_file(dir + "/PRINTERS.LST", text);
         DosFile* f = dos_fopen("D:\\PRINTERS.LST", "r");
         ASSERT_NE(f, nullptr);
         EXPECT_TRUE(read_printer_list(f, list));
@@ -165,7 +165,7 @@ TEST_F(DriveTest, PrinterListHoldsAtMost512Printers) {
 }
 
 TEST_F(DriveTest, TheShippedPrinterListNamesEveryUsableType) {
-    std::string text = read_host_file(source_path("data/PRINTERS.LST"));
+    std::string text = read_file(source_path("data/PRINTERS.LST"));
     PrinterList list;
     read_list(text, &list);
     ASSERT_GT(list.count, 0);
@@ -227,7 +227,7 @@ TEST_F(DriveTest, PrintWritesTheDocumentToTheFileOrThePort) {
         std::string document = print(type);
         std::strcpy(printer_setup.port, "D:\\OUT.TXT");
         EXPECT_EQ(print_diagram(), nullptr);
-        EXPECT_EQ(read_host_file(dir + "/OUT.TXT"), as_written(type, document)) << type;
+        EXPECT_EQ(read_file(dir + "/OUT.TXT"), as_written(type, document)) << type;
     }
     EXPECT_EQ(as_written(PRINTER_HPGL_FIRST, "a\nb"), "a\nb");
 
@@ -237,7 +237,7 @@ TEST_F(DriveTest, PrintWritesTheDocumentToTheFileOrThePort) {
     std::string hpgl = print(PRINTER_HPGL2);
     std::strcpy(printer_setup.port, "LPT1");
     EXPECT_EQ(print_diagram(), nullptr);
-    EXPECT_EQ(read_host_file(dir + "/lpt1.out"), hpgl);
+    EXPECT_EQ(read_file(dir + "/lpt1.out"), hpgl);
 
     // A binary type switches the port to raw mode: a ^Z in a label does not
     // end the output there.
@@ -245,7 +245,7 @@ TEST_F(DriveTest, PrintWritesTheDocumentToTheFileOrThePort) {
     hpgl = print(PRINTER_HPGL2);
     ASSERT_NE(hpgl.find("LBctrl \x1a z\x03"), std::string::npos);
     EXPECT_EQ(print_diagram(), nullptr);
-    EXPECT_EQ(read_host_file(dir + "/lpt1.out"), hpgl);
+    EXPECT_EQ(read_file(dir + "/lpt1.out"), hpgl);
 }
 
 TEST_F(DriveTest, AFailedWriteIsReported) {
@@ -271,7 +271,7 @@ TEST_F(DriveTest, PrintRestoresZoomAndViewOrigin) {
     settings.view_origin_x = 5500;
     std::strcpy(printer_setup.port, "D:\\OUT.PS");
     EXPECT_EQ(print_diagram(), nullptr);
-    EXPECT_EQ(read_host_file(dir + "/OUT.PS"), at_one);
+    EXPECT_EQ(read_file(dir + "/OUT.PS"), at_one);
     EXPECT_FLOAT_EQ(settings.zoom, 0.5f);
     EXPECT_EQ(settings.view_origin_y, 6000);
     EXPECT_EQ(settings.view_origin_x, 5500);

@@ -39,14 +39,14 @@ protected:
         attach_label(label, ab);
         std::vector<uint8_t> bytes;
         write_diagram_bytes(bytes);
-        write_host_file(chart, std::string(bytes.begin(), bytes.end()));
+        write_file(chart, std::string(bytes.begin(), bytes.end()));
         clear_test_diagram();
         reset_diagram_settings(settings);
     }
     // What Print writes to a file for the diagram opened from chart.tno.
     std::string print_of_chart(int type) {
         if (printer_capabilities(type) & CAP_RASTER) enter_test_screen();
-        std::string bytes = read_host_file(chart);
+        std::string bytes = read_file(chart);
         reset_diagram_settings(settings);
         EXPECT_EQ(read_diagram_bytes((const uint8_t*)bytes.data(), bytes.size(), false, false), READ_OK);
         printer_setup.printer_type = (int16_t)type;
@@ -54,7 +54,7 @@ protected:
         std::strcpy(printer_setup.port, "D:\\PRINT.OUT");
         EXPECT_EQ(print_diagram(), nullptr);
         clear_test_diagram();
-        return read_host_file(dir + "/PRINT.OUT");
+        return read_file(dir + "/PRINT.OUT");
     }
     int tanoexport(const std::string& arguments, std::string* output) {
         return run_capture(binary_path("tanoexport") + " " + arguments, output);
@@ -68,12 +68,12 @@ TEST_F(ExportTest, EveryTypeWritesWhatPrintWrites) {
         std::string out = dir + "/out." + name, log;
         ASSERT_EQ(tanoexport("-T " + std::string(name) + " " + chart + " " + out, &log), 0) << name << log;
         EXPECT_EQ(log, "");
-        std::string exported = read_host_file(out);
+        std::string exported = read_file(out);
         ASSERT_FALSE(exported.empty()) << name;
         EXPECT_TRUE(exported == print_of_chart(type)) << name;
     }
-    EXPECT_TRUE(ghostscript_renders(read_host_file(dir + "/out.ps"), "export_ps"));
-    Hp2xxResult r = run_hp2xx(read_host_file(dir + "/out.hpgl2"), "export_hpgl2");
+    EXPECT_TRUE(ghostscript_renders(read_file(dir + "/out.ps"), "export_ps"));
+    Hp2xxResult r = run_hp2xx(read_file(dir + "/out.hpgl2"), "export_hpgl2");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.unexpected, 0);
 }
@@ -83,7 +83,7 @@ TEST_F(ExportTest, PageOptionsMatchPrintWithTheSameSettings) {
     std::string out = dir + "/page.eps", log;
     ASSERT_EQ(tanoexport("--paper=a4 --landscape --margins=1,0.5,0.75,2 --scale 150 " + chart + " " + out, &log), 0)
         << log;
-    std::string bytes = read_host_file(chart);
+    std::string bytes = read_file(chart);
     reset_diagram_settings(settings);
     read_diagram_bytes((const uint8_t*)bytes.data(), bytes.size(), false, false);
     printer_setup.printer_type = PRINTER_EPS;
@@ -97,9 +97,9 @@ TEST_F(ExportTest, PageOptionsMatchPrintWithTheSameSettings) {
     page_geometry_update();
     std::strcpy(printer_setup.port, "D:\\PRINT.OUT");
     ASSERT_EQ(print_diagram(), nullptr);
-    EXPECT_TRUE(read_host_file(out) == read_host_file(dir + "/PRINT.OUT"));
-    EXPECT_NE(read_host_file(out).find("\r\n%%Orientation: Landscape\r\n"), std::string::npos);
-    EXPECT_TRUE(ghostscript_renders(read_host_file(out), "export_page"));
+    EXPECT_TRUE(read_file(out) == read_file(dir + "/PRINT.OUT"));
+    EXPECT_NE(read_file(out).find("\r\n%%Orientation: Landscape\r\n"), std::string::npos);
+    EXPECT_TRUE(ghostscript_renders(read_file(out), "export_page"));
 
     std::string helvetica;
     ASSERT_EQ(tanoexport("-T eps --font=Helvetica " + chart, &helvetica), 0);
@@ -112,20 +112,20 @@ TEST_F(ExportTest, StandardOutputExtensionsAndTheBoundingBox) {
     std::string to_file = dir + "/chart.mif", piped, log;
     ASSERT_EQ(tanoexport(chart + " " + to_file, &log), 0) << log;
     ASSERT_EQ(tanoexport("-Tmif " + chart + " -", &piped), 0);
-    EXPECT_TRUE(piped == read_host_file(to_file));
+    EXPECT_TRUE(piped == read_file(to_file));
     ASSERT_EQ(tanoexport("--type=mif " + chart, &piped), 0);
-    EXPECT_TRUE(piped == read_host_file(to_file));
+    EXPECT_TRUE(piped == read_file(to_file));
     EXPECT_EQ(piped.compare(0, 16, "<MIFFile 2.00>\r\n"), 0);
 
     // With the page boundaries off the page starts at the figures' top left.
-    std::string bytes = read_host_file(chart);
+    std::string bytes = read_file(chart);
     reset_diagram_settings(settings);
     read_diagram_bytes((const uint8_t*)bytes.data(), bytes.size(), false, false);
     settings.page_origin_y = settings.page_origin_x = 0;
     std::vector<uint8_t> off;
     write_diagram_bytes(off);
     clear_test_diagram();
-    write_host_file(dir + "/off.tno", std::string(off.begin(), off.end()));
+    write_file(dir + "/off.tno", std::string(off.begin(), off.end()));
     std::string with_origin, without;
     ASSERT_EQ(tanoexport("-T ps " + chart, &with_origin), 0);
     ASSERT_EQ(tanoexport("-T ps " + dir + "/off.tno", &without), 0);
@@ -165,7 +165,7 @@ TEST_F(ExportTest, TheBoundingBoxHoldsOutlinesBeyondTheirBoxes) {
 
 TEST_F(ExportTest, ErrorsAreOneLineWithANonZeroStatus) {
     save_chart();
-    write_host_file(dir + "/notes.txt", "just some text\n");
+    write_file(dir + "/notes.txt", "just some text\n");
     struct Case {
         std::string arguments;
         int status;

@@ -2,6 +2,7 @@
 #include "platform/dos.h"
 #include "platform/dos_host.h"
 #include "platform/interrupts.h"
+#include "tests/support/files.h"
 #include "tests/support/paths.h"
 
 #include <gtest/gtest.h>
@@ -18,25 +19,13 @@
 
 namespace {
 
-std::string read_host(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void write_host(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-}
-
 bool host_exists(const std::string& path) {
     struct stat st;
     return lstat(path.c_str(), &st) == 0;
 }
 
 void make_executable(const std::string& path, const std::string& script) {
-    write_host(path, script);
+    write_file(path, script);
     chmod(path.c_str(), 0755);
 }
 
@@ -91,10 +80,10 @@ protected:
 // ---------------------------------------------------------------- names
 
 TEST_F(Dos, ComponentsResolveWithoutRegardToCase) {
-    write_host(host("Chart.tno"), "c");
-    write_host(host("README"), "r");
+    write_file(host("Chart.tno"), "c");
+    write_file(host("README"), "r");
     mkdir(host("SubDir").c_str(), 0777);
-    write_host(host("SubDir/inner.dat"), "i");
+    write_file(host("SubDir/inner.dat"), "i");
     struct Case {
         const char* dos;
         const char* expected;
@@ -143,12 +132,12 @@ TEST_F(Dos, NewFilesGetUpperCaseNamesCutToEightThree) {
 // "..", and the current directory's DOS form all follow the folder.
 TEST_F(Dos, CurrentDirectoryStaysItsFolderWhenItsAliasChanges) {
     mkdir(host("opening_second").c_str(), 0777);
-    write_host(host("opening_second/CHART.TNO"), "mine");
+    write_file(host("opening_second/CHART.TNO"), "mine");
     dos_select_disk(3);  // D:
     ASSERT_EQ(dos_set_current_directory("D:\\OPENIN~1"), 0);
     // A sibling sorting before it now takes ~1 and moves it to ~2.
     mkdir(host("opening_first").c_str(), 0777);
-    write_host(host("opening_first/CHART.TNO"), "other");
+    write_file(host("opening_first/CHART.TNO"), "other");
     DosFile* f = dos_fopen("CHART.TNO", "rb");
     ASSERT_NE(f, nullptr);
     char buffer[16] = {};
@@ -170,7 +159,7 @@ TEST_F(Dos, HostNamesThatAreNotDosNamesGetStableAliases) {
     const char* host_names[] = {"A Long Name.text", "version.1.2.tar", ".hidden", "longfilename1.txt",
                                 "longfilename2.txt", "LONGFI~1.TXT", "Same.txt", "SAME.TXT", "plain.tno",
                                 "nul.txt", "trailing."};
-    for (const char* n : host_names) write_host(host(n), n);
+    for (const char* n : host_names) write_file(host(n), n);
     struct Case {
         const char* host_name;
         const char* alias;
@@ -206,7 +195,7 @@ TEST_F(Dos, HostNamesThatAreNotDosNamesGetStableAliases) {
 }
 
 TEST_F(Dos, DotDotStopsAtTheDriveRoot) {
-    write_host(host("README"), "r");
+    write_file(host("README"), "r");
     mkdir(host("SUB").c_str(), 0777);
     struct Case {
         const char* dos;
@@ -229,7 +218,7 @@ TEST_F(Dos, DotDotStopsAtTheDriveRoot) {
 
 TEST_F(Dos, ExeAndComNamesFindHostExecutables) {
     make_executable(host("tool"), "#!/bin/sh\nexit 4\n");
-    write_host(host("data"), "not a program");
+    write_file(host("data"), "not a program");
     uint8_t attributes;
     EXPECT_EQ(dos_get_attributes("D:\\TOOL.EXE", &attributes), 0);
     EXPECT_EQ(dos_get_attributes("D:\\tool.com", &attributes), 0);
@@ -267,7 +256,7 @@ TEST(DosWildcards, MatchWithEightThreeSemantics) {
 }
 
 TEST_F(Dos, SearchFiltersByAttributesInNameOrder) {
-    for (const char* n : {"b.tno", "A.TNO", "c.txt", "R.TNO", ".secret"}) write_host(host(n), "x");
+    for (const char* n : {"b.tno", "A.TNO", "c.txt", "R.TNO", ".secret"}) write_file(host(n), "x");
     chmod(host("R.TNO").c_str(), 0444);
     mkdir(host("sub").c_str(), 0777);
     mkdir(host("sub.tno").c_str(), 0777);
@@ -308,7 +297,7 @@ TEST_F(Dos, SearchFiltersByAttributesInNameOrder) {
 // ---------------------------------------------------------------- files
 
 TEST_F(Dos, ReadOnlyFilesRefuseWritesWithAccessDenied) {
-    write_host(host("LOCKED.TXT"), "keep");
+    write_file(host("LOCKED.TXT"), "keep");
     ASSERT_EQ(dos_set_attributes("D:\\LOCKED.TXT", DOS_ATTR_READ_ONLY), 0);
     struct stat st;
     stat(host("LOCKED.TXT").c_str(), &st);
@@ -325,7 +314,7 @@ TEST_F(Dos, ReadOnlyFilesRefuseWritesWithAccessDenied) {
     EXPECT_EQ(dos_create("D:\\LOCKED.TXT", 0), -1);
     EXPECT_EQ(dos_delete("D:\\LOCKED.TXT"), DOS_E_ACCESS_DENIED);
     EXPECT_EQ(dos_copy_file("D:\\LOCKED.TXT", "D:\\LOCKED.TXT"), DOS_E_ACCESS_DENIED);
-    EXPECT_EQ(read_host(host("LOCKED.TXT")), "keep");
+    EXPECT_EQ(read_file(host("LOCKED.TXT")), "keep");
     DosFile* f = dos_fopen("D:\\LOCKED.TXT", "r");
     ASSERT_NE(f, nullptr);
     dos_fclose(f);
@@ -335,7 +324,7 @@ TEST_F(Dos, ReadOnlyFilesRefuseWritesWithAccessDenied) {
     ASSERT_NE(f, nullptr);
     dos_fputs("free", f);
     EXPECT_EQ(dos_fclose(f), 0);
-    EXPECT_EQ(read_host(host("LOCKED.TXT")), "free");
+    EXPECT_EQ(read_file(host("LOCKED.TXT")), "free");
     EXPECT_EQ(dos_delete("D:\\LOCKED.TXT"), 0);
 }
 
@@ -354,7 +343,7 @@ TEST_F(Dos, TextModeTranslatesBothWaysAndBinaryPassesBytes) {
         ASSERT_NE(f, nullptr);
         EXPECT_EQ(dos_fwrite(c.written.data(), c.written.size(), f), c.written.size());
         EXPECT_EQ(dos_fclose(f), 0);
-        EXPECT_EQ(read_host(host("OUT.TXT")), c.on_disk) << c.mode;
+        EXPECT_EQ(read_file(host("OUT.TXT")), c.on_disk) << c.mode;
     }
     // A CR LF split across the stream's buffer is still one line end.
     std::string boundary(511, 'x');
@@ -370,7 +359,7 @@ TEST_F(Dos, TextModeTranslatesBothWaysAndBinaryPassesBytes) {
         {boundary, "r", std::string(511, 'x') + "\nz"},
     };
     for (const Read& c : reads) {
-        write_host(host("IN.TXT"), c.on_disk);
+        write_file(host("IN.TXT"), c.on_disk);
         DosFile* f = dos_fopen("D:\\IN.TXT", c.mode);
         ASSERT_NE(f, nullptr);
         std::string got;
@@ -382,7 +371,7 @@ TEST_F(Dos, TextModeTranslatesBothWaysAndBinaryPassesBytes) {
         EXPECT_FALSE(dos_ferror(f));
         dos_fclose(f);
     }
-    write_host(host("IN.TXT"), "one\r\ntwo\r\nthree");
+    write_file(host("IN.TXT"), "one\r\ntwo\r\nthree");
     DosFile* f = dos_fopen("D:\\IN.TXT", "r");
     ASSERT_NE(f, nullptr);
     char line[16];
@@ -400,7 +389,7 @@ TEST_F(Dos, TextModeTranslatesBothWaysAndBinaryPassesBytes) {
 }
 
 TEST_F(Dos, OpenModesAndErrors) {
-    write_host(host("DATA.BIN"), "0123456789");
+    write_file(host("DATA.BIN"), "0123456789");
     DosFile* f = dos_fopen("D:\\DATA.BIN", "r+b");
     ASSERT_NE(f, nullptr);
     ASSERT_EQ(dos_fseek(f, 4, 0), 0);
@@ -409,13 +398,13 @@ TEST_F(Dos, OpenModesAndErrors) {
     EXPECT_EQ(dos_fseek(f, 0, 2), 0);
     EXPECT_EQ(dos_ftell(f), 10);
     EXPECT_EQ(dos_fclose(f), 0);
-    EXPECT_EQ(read_host(host("DATA.BIN")), "0123ab6789");
+    EXPECT_EQ(read_file(host("DATA.BIN")), "0123ab6789");
 
     f = dos_fopen("D:\\DATA.BIN", "ab");
     ASSERT_NE(f, nullptr);
     dos_fprintf(f, "%d", 42);
     EXPECT_EQ(dos_fclose(f), 0);
-    EXPECT_EQ(read_host(host("DATA.BIN")), "0123ab678942");
+    EXPECT_EQ(read_file(host("DATA.BIN")), "0123ab678942");
 
     f = dos_fopen("D:\\DATA.BIN", "r");
     ASSERT_NE(f, nullptr);
@@ -468,34 +457,34 @@ TEST_F(Dos, DirectoriesDrivesAndCurrentDirectory) {
     EXPECT_EQ(dos_rmdir("D:\\TANO"), 0);
     EXPECT_FALSE(host_exists(host("TANO")));
     EXPECT_EQ(dos_rename("D:\\THERE.TXT", "C:\\THERE.TXT"), DOS_E_NOT_SAME_DEVICE);
-    write_host(host("OTHER.TXT"), "o");
+    write_file(host("OTHER.TXT"), "o");
     EXPECT_EQ(dos_rename("D:\\THERE.TXT", "D:\\OTHER.TXT"), DOS_E_ACCESS_DENIED);
-    EXPECT_EQ(read_host(host("OTHER.TXT")), "o");
+    EXPECT_EQ(read_file(host("OTHER.TXT")), "o");
 }
 
 TEST_F(Dos, CopyIsByteExactAndReportsErrors) {
-    write_host(host("SRC.BIN"), all_bytes());
+    write_file(host("SRC.BIN"), all_bytes());
     struct timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
     utimensat(AT_FDCWD, host("SRC.BIN").c_str(), times, 0);
     mkdir(host("DEST").c_str(), 0777);
     EXPECT_EQ(dos_copy_file("D:\\SRC.BIN", "D:\\COPY.BIN"), 0);
-    EXPECT_EQ(read_host(host("COPY.BIN")), all_bytes());
+    EXPECT_EQ(read_file(host("COPY.BIN")), all_bytes());
     struct stat st;
     stat(host("COPY.BIN").c_str(), &st);
     EXPECT_EQ(st.st_mtime, 1000000000);
     EXPECT_EQ(dos_copy_file("D:\\src.bin", "D:\\DEST"), 0);  // into a folder, under its name
-    EXPECT_EQ(read_host(host("DEST/SRC.BIN")), all_bytes());
+    EXPECT_EQ(read_file(host("DEST/SRC.BIN")), all_bytes());
     EXPECT_EQ(dos_copy_file("D:\\SRC.BIN", "D:\\SRC.BIN"), DOS_E_ACCESS_DENIED);
-    EXPECT_EQ(read_host(host("SRC.BIN")), all_bytes());
+    EXPECT_EQ(read_file(host("SRC.BIN")), all_bytes());
     EXPECT_EQ(dos_copy_file("D:\\MISSING.BIN", "D:\\X.BIN"), DOS_E_FILE_NOT_FOUND);
     EXPECT_EQ(dos_copy_file("D:\\SRC.BIN", "D:\\NODIR\\X.BIN"), DOS_E_PATH_NOT_FOUND);
 
-    write_host(host("one.tno"), "1");
-    write_host(host("two.tno"), "2");
+    write_file(host("one.tno"), "1");
+    write_file(host("two.tno"), "2");
     make_executable(host("prog"), "#!/bin/sh\n");
     EXPECT_EQ(dos_copy_file("D:\\*.TNO", "D:\\DEST"), 0);
-    EXPECT_EQ(read_host(host("DEST/ONE.TNO")), "1");
-    EXPECT_EQ(read_host(host("DEST/TWO.TNO")), "2");
+    EXPECT_EQ(read_file(host("DEST/ONE.TNO")), "1");
+    EXPECT_EQ(read_file(host("DEST/TWO.TNO")), "2");
     EXPECT_EQ(dos_copy_file("D:\\*.XYZ", "D:\\DEST"), DOS_E_FILE_NOT_FOUND);
     // A host program copied as NAME.EXE stays a program under its host name.
     EXPECT_EQ(dos_copy_file("D:\\PROG.EXE", "D:\\DEST"), 0);
@@ -558,9 +547,9 @@ TEST_F(Dos, UnmappedDriveCallsTheCriticalErrorHandlerOnceAndFails) {
 TEST_F(Dos, NoDosNameReachesOutsideTheDrive) {
     std::string outside = root + "/../outside";
     mkdir(outside.c_str(), 0777);
-    write_host(outside + "/secret.txt", "secret");
+    write_file(outside + "/secret.txt", "secret");
     mkdir(host("sub").c_str(), 0777);
-    write_host(host("sub/inner.dat"), "inner");
+    write_file(host("sub/inner.dat"), "inner");
     // Upper-case names, so that creating the same DOS name meets the link.
     symlink(outside.c_str(), host("OUT").c_str());
     symlink((outside + "/secret.txt").c_str(), host("SECRET.LNK").c_str());
@@ -629,7 +618,7 @@ TEST_F(Dos, PrinterPortsReceiveEveryByteInRawMode) {
         std::string bytes = all_bytes() + all_bytes();
         EXPECT_EQ(dos_fwrite(bytes.data(), bytes.size(), f), bytes.size());
         EXPECT_EQ(dos_fclose(f), 0);
-        EXPECT_EQ(read_host(c.result), bytes) << c.setting;
+        EXPECT_EQ(read_file(c.result), bytes) << c.setting;
     }
     // Cooked mode ends the output at a ^Z, which is why printing switches to raw.
     setenv("TANODRAW_LPT2", file.c_str(), 1);
@@ -637,7 +626,7 @@ TEST_F(Dos, PrinterPortsReceiveEveryByteInRawMode) {
     ASSERT_NE(f, nullptr);
     dos_fwrite("ab\x1a" "cd", 5, f);
     dos_fclose(f);
-    EXPECT_EQ(read_host(file), "ab");
+    EXPECT_EQ(read_file(file), "ab");
     // PRN is LPT1; a failing command is reported at the close.
     setenv("TANODRAW_LPT1", "|cat > /dev/null; exit 3", 1);
     f = dos_fopen("PRN", "wb");
@@ -719,8 +708,8 @@ TEST_F(Dos, EnvironmentShowsTanoFoldersInDosForm) {
 TEST_F(Dos, ProgramsRunWithExitCodesAndDosPathArguments) {
     make_executable(host("args"), "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$ARGS_OUT\"\nexit 5\n");
     mkdir(host("sub").c_str(), 0777);
-    write_host(host("sub/Inner.dat"), "i");
-    write_host(host("readme"), "r");
+    write_file(host("sub/Inner.dat"), "i");
+    write_file(host("readme"), "r");
     setenv("ARGS_OUT", host("args.out").c_str(), 1);
     ASSERT_EQ(dos_select_disk(3), 4);
     char real_root[4096];
@@ -729,7 +718,7 @@ TEST_F(Dos, ProgramsRunWithExitCodesAndDosPathArguments) {
 
     const char* args[] = {"D:\\ARGS.EXE", "D:\\SUB\\INNER.DAT", "-x /y", "readme", "plain", "sub\\new.txt", nullptr};
     EXPECT_EQ(run_program(DOS_P_WAIT, "D:\\ARGS.EXE", args), 5);
-    EXPECT_EQ(read_host(host("args.out")),
+    EXPECT_EQ(read_file(host("args.out")),
               r + "/sub/Inner.dat\n-x\n/y\n" + r + "/readme\nplain\n" + r + "/sub/NEW.TXT\n");
 
     std::string long_argument(130, 'a');
@@ -756,7 +745,7 @@ TEST_F(Dos, ProgramsRunWithExitCodesAndDosPathArguments) {
     }
     // The interpreter's text is the user's own, run in the current directory.
     EXPECT_EQ(run_command("printf '%s' 'D:\\X' > shell.out"), 0);
-    EXPECT_EQ(read_host(host("shell.out")), "D:\\X");
+    EXPECT_EQ(read_file(host("shell.out")), "D:\\X");
     setenv("COMSPEC", "E:\\DOS\\COMMAND.COM", 1);
     EXPECT_EQ(run_command("exit 3"), 3);
     unsetenv("COMSPEC");
