@@ -304,7 +304,7 @@ protected:
         xdotool_ = find_program("xdotool");
         if (xvfb_.empty() || xdotool_.empty()) GTEST_SKIP() << "Xvfb and xdotool are needed for the window test";
         import_ = find_program("import");
-        dir_ = scratch_dir("sdl_window_" + std::to_string(getpid()));
+        dir_ = scratch_dir("sdl_window");
         ASSERT_TRUE(server_.start(xvfb_, dir_)) << "Xvfb did not start:\n" << server_.log_text();
         x_env_ = environment_with({{"DISPLAY", server_.display}});
     }

@@ -55,7 +55,7 @@ protected:
         xdotool_ = find_program("xdotool");
         if (xvfb_.empty() || xdotool_.empty()) GTEST_SKIP() << "Xvfb and xdotool are needed for the window test";
         import_ = find_program("import");
-        dir_ = scratch_dir("tanodraw_window_" + std::to_string(getpid()));
+        dir_ = scratch_dir("tanodraw_window");
         work_ = dir_ + "/work";
         ASSERT_EQ(mkdir(work_.c_str(), 0755), 0);
         ASSERT_TRUE(server_.start(xvfb_, dir_)) << "Xvfb did not start:\n" << server_.log_text();

@@ -9,10 +9,13 @@ std::string source_path(const std::string& relative) { return std::string(TANO_S
 
 std::string binary_path(const std::string& relative) { return std::string(TANO_BINARY_DIR) + "/" + relative; }
 
-// The folder carries the process number too, so that two runs of the same
-// test at once (two ctest runs, or a repeated test) never share one.
+// The folder lies in a folder of the test process's own, named by its
+// process number (a valid DOS name): two runs of the same test at once never
+// share a folder, and no other test process creates or removes folders
+// beside it, which could change the DOS alias of its long name while the
+// test runs.
 std::string scratch_dir(const std::string& name) {
-    std::filesystem::path dir = std::filesystem::path(TANO_TEST_TMP) / (name + "." + std::to_string(getpid()));
+    std::filesystem::path dir = std::filesystem::path(TANO_TEST_TMP) / std::to_string(getpid()) / name;
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir.string();

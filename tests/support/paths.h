@@ -5,6 +5,6 @@
 
 std::string source_path(const std::string& relative);  // under the source tree
 std::string binary_path(const std::string& relative);  // under the build tree
-// An empty folder of its own for the running test, named after it and the
-// test process (created anew by each call with the same name).
+// An empty folder of its own for the running test, named after it, inside a
+// folder of the test process (created anew by each call with the same name).
 std::string scratch_dir(const std::string& name);
