@@ -25,10 +25,22 @@ void show_message(const char* text) {
     popup_open(top, left, 15, n * (char_width + 1) - 1 + 34, "");
     PushButton ok;
     pushbutton_create(&ok, top + 10, left + 2, "OK ", 0, 13);
-    uint16_t saved = current_colour;
-    current_colour = static_cast<uint16_t>(drawing_colour ^ background_colour);
+    // The text in the foreground colour.  On the colour display the popup
+    // draws in replace mode, where that is the foreground itself (the
+    // drawing colour XOR the background).  On the Hercules display drawing
+    // stays exclusive-or, as for the panel's texts and the popup's title,
+    // and there the drawing colour is what shows over the box; the
+    // foreground itself would leave every pixel as it was.
+    uint16_t saved_colour = current_colour, saved_mode = current_mode;
+    if (hercules_display()) {
+        current_colour = drawing_colour;
+        current_mode = KIT_XOR;
+    } else {
+        current_colour = static_cast<uint16_t>(drawing_colour ^ background_colour);
+    }
     draw_string(top + 15, left + 34, text);
-    current_colour = saved;
+    current_colour = saved_colour;
+    current_mode = saved_mode;
 
     beep();
     pointer_show();
