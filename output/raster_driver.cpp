@@ -76,10 +76,13 @@ void raster_print() {
         if (!output_running) break;
         int16_t raster_column = 0;
         for (int i = 0; i < type.data_bytes; i++) {
-            if (raster_column >= screen_width) {
+            if (raster_column > screen_width) {
                 // The line goes on one screen width to the right.
+                // screen_width is the number of the rightmost column, so
+                // the screen is screen_width + 1 columns wide: moving by
+                // that many makes every diagram column print once.
                 raster_column = 0;
-                view_origin_x = (int16_t)(view_origin_x + screen_width);
+                view_origin_x = (int16_t)(view_origin_x + screen_width + 1);
                 set_view_origin(view_origin_y, view_origin_x);
                 raster_redraw();
             }

@@ -1,6 +1,8 @@
 // Raster documents of the dot-matrix (ESC/P) and PCL laser types: their
 // framing, their sizes, the walk of the view across and down the diagram,
 // and the break.
+#include <vector>
+
 #include "core/panel.h"
 #include "core/startup.h"
 #include "display/view.h"
@@ -133,6 +135,80 @@ TEST_F(RasterTest, RowsFollowOneAnotherAcrossTheMovesDown) {
         const bool side = row == 300 || row == 343 || row == 344 || row == 349 || row == 350 || row == 379;
         EXPECT_EQ((uint8_t)doc[34 + row * 254 + 7 + 7], side ? 0xFF : 0) << row;
     }
+}
+
+
+// A box across the seam where the line leaves the screen and the view moves
+// one screen to the right prints exactly as wide as it is: every diagram
+// column once, on the colour display (the seam after column 639) and on the
+// Hercules display (after column 719), in both raster types; the documents
+// keep their sizes.
+class RasterSeam : public RasterTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void enter_screen() {
+        if (!GetParam()) {
+            enter_test_screen();
+            return;
+        }
+        kit_on_open = nullptr;
+        kit_on_close = nullptr;
+        kit_init_hercules();
+        set_display_mode_constants(KIT_HERCULES);
+        const KitColours& c = kit_colour_values();
+        background_colour = c.entry[7];
+        drawing_colour = (uint16_t)(c.entry[0] ^ background_colour);
+        current_colour = drawing_colour;
+        current_mode = KIT_XOR;
+        kit_set_display_page(0);
+        set_drawing_page(0);
+        clear_screen();
+        drawing_right = screen_width;
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(BothDisplays, RasterSeam, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& p) {
+                             return p.param ? std::string("Hercules") : std::string("Colour");
+                         });
+
+TEST_P(RasterSeam, EveryColumnPrintsOnceAcrossTheSeam) {
+    enter_screen();
+    const int seam = screen_width + 1;  // the first column of the second screen
+    ASSERT_EQ(seam, GetParam() ? 720 : 640);
+    // Columns seam - 10 to seam + 19, the top side on row 2; a second box
+    // lies wholly on the second screen, columns seam + 100 to seam + 139.
+    figure(BOX, 2, seam - 10, 20, 30);
+    figure(BOX, 2, seam + 100, 20, 40);
+    const int first = seam - 10, last = seam + 19;
+
+    std::string doc = print(PRINTER_DOT_MATRIX);
+    EXPECT_EQ(doc.size(), 85014u);
+    const std::string pass0 = doc.substr(3 + 4, 960);
+    std::vector<int> top_side;  // columns whose third row from the top has a dot
+    for (int col = 0; col < 960; col++)
+        if (pass0[col] & 0x20) top_side.push_back(col);
+    ASSERT_EQ(top_side.size(), 30u + 40u);
+    for (int i = 0; i < 30; i++) EXPECT_EQ(top_side[i], first + i);
+    for (int i = 0; i < 40; i++) EXPECT_EQ(top_side[30 + i], seam + 100 + i);
+    // The two sides: rows 2 to 7 of the first pass.
+    EXPECT_EQ((uint8_t)pass0[first], 0x3F);
+    EXPECT_EQ((uint8_t)pass0[last], 0x3F);
+    EXPECT_EQ((uint8_t)pass0[last + 1], 0);
+
+    settings.view_origin_y = settings.page_origin_y;
+    settings.view_origin_x = settings.page_origin_x;
+    doc = print(PRINTER_PCL_RASTER);
+    EXPECT_EQ(doc.size(), 180633u);
+    // The third row, sent twice: the rows 0 and 1 are rows 0 to 3 of the
+    // document.
+    const std::string row2 = doc.substr(34 + 4 * 127 + 7, 120);
+    ASSERT_EQ(row2, doc.substr(34 + 5 * 127 + 7, 120));
+    std::vector<int> dots;
+    for (int col = 0; col < 960; col++)
+        if ((uint8_t)row2[col / 8] & (0x80 >> (col % 8))) dots.push_back(col);
+    ASSERT_EQ(dots.size(), 30u + 40u);
+    for (int i = 0; i < 30; i++) EXPECT_EQ(dots[i], first + i);
+    for (int i = 0; i < 40; i++) EXPECT_EQ(dots[30 + i], seam + 100 + i);
 }
 
 }  // namespace
