@@ -28,7 +28,7 @@ struct NamedType {
 const NamedType type_names[] = {
     {"ps", PRINTER_POSTSCRIPT}, {"eps", PRINTER_EPS},          {"pcl5", PRINTER_PCL5_HPGL2},
     {"hpgl2", PRINTER_HPGL2},   {"hpgl", PRINTER_HPGL_FIRST},  {"hpgl-old", PRINTER_HPGL_SECOND},
-    {"mif", PRINTER_MIF},       {"escp", PRINTER_DOT_MATRIX},  {"pcl", PRINTER_PCL_RASTER},
+    {"mif", PRINTER_MIF},       {"escp", PRINTER_DOT_MATRIX},  {"pclraster", PRINTER_PCL_RASTER},
 };
 const NamedType extensions[] = {
     {"ps", PRINTER_POSTSCRIPT}, {"eps", PRINTER_EPS},   {"mif", PRINTER_MIF},   {"hpgl", PRINTER_HPGL2},
@@ -199,9 +199,10 @@ const char* export_usage() {
            "  -T, --type=TYPE    the output: ps (PostScript), eps (Encapsulated PostScript),\n"
            "                     pcl5 (HP-GL/2 in a PCL 5 printer), hpgl2 (HP-GL/2 plotter),\n"
            "                     hpgl, hpgl-old (the two older HP-GL plotters), mif (MIF text),\n"
-           "                     escp (8-pin dot-matrix bit image), pcl (PCL raster);\n"
-           "                     without it, from OUTPUT's extension (.ps .eps .mif .hpgl\n"
-           "                     .hgl .hpg .plt .pcl)\n"
+           "                     escp (8-pin dot-matrix bit image), pclraster (PCL laser\n"
+           "                     printer, raster graphics); without it, from OUTPUT's\n"
+           "                     extension (.ps .eps .mif .hpgl .hgl .hpg .plt, and .pcl\n"
+           "                     for pcl5)\n"
            "      --paper=PAPER  letter (the default), ledger, a4, a3, a2, or WIDTHxHEIGHT\n"
            "                     in inches\n"
            "      --landscape    print across the paper; --portrait along it\n"
@@ -262,9 +263,17 @@ bool parse_export_arguments(int argc, const char* const* argv, ExportOptions* o,
             o->orientation = 0;
         } else if (name == "-T" || name == "--type") {
             if (!take_value()) return false;
+            if (lower(value) == "pcl") {
+                // Two printer types speak PCL; the name alone does not say
+                // which.
+                *error = "output type 'pcl' is ambiguous: -T pcl5 for HP-GL/2 in a PCL 5 printer (as the .pcl "
+                         "extension), -T pclraster for PCL raster graphics";
+                return false;
+            }
             o->printer_type = export_type_by_name(value);
             if (o->printer_type < 0) {
-                *error = "unknown output type '" + value + "' (ps, eps, pcl5, hpgl2, hpgl, hpgl-old, mif, escp, pcl)";
+                *error = "unknown output type '" + value +
+                         "' (ps, eps, pcl5, hpgl2, hpgl, hpgl-old, mif, escp, pclraster)";
                 return false;
             }
         } else if (name == "--paper") {

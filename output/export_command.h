@@ -23,7 +23,8 @@ struct ExportOptions {
 };
 
 // The printer type of a -T name (ps, eps, pcl5, hpgl2, hpgl, hpgl-old, mif,
-// escp, pcl), or of an output file's extension; -1 when there is none.
+// escp, pclraster), or of an output file's extension (.pcl is pcl5); -1
+// when there is none.
 int export_type_by_name(const std::string& name);
 int export_type_by_extension(const std::string& path);
 

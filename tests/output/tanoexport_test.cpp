@@ -63,7 +63,7 @@ protected:
 
 TEST_F(ExportTest, EveryTypeWritesWhatPrintWrites) {
     save_chart();
-    for (const char* name : {"ps", "eps", "pcl5", "hpgl2", "hpgl", "hpgl-old", "mif", "escp", "pcl"}) {
+    for (const char* name : {"ps", "eps", "pcl5", "hpgl2", "hpgl", "hpgl-old", "mif", "escp", "pclraster"}) {
         int type = export_type_by_name(name);
         std::string out = dir + "/out." + name, log;
         ASSERT_EQ(tanoexport("-T " + std::string(name) + " " + chart + " " + out, &log), 0) << name << log;
@@ -174,7 +174,13 @@ TEST_F(ExportTest, ErrorsAreOneLineWithANonZeroStatus) {
         {dir + "/missing.tno out.ps", 1, "tanoexport: cannot read " + dir + "/missing.tno: No such file or directory\n"},
         {"-T ps " + dir + "/notes.txt", 1, "tanoexport: " + dir + "/notes.txt: not a diagram file\n"},
         {"-T postscript " + chart, 2,
-         "tanoexport: unknown output type 'postscript' (ps, eps, pcl5, hpgl2, hpgl, hpgl-old, mif, escp, pcl)\n"},
+         "tanoexport: unknown output type 'postscript' (ps, eps, pcl5, hpgl2, hpgl, hpgl-old, mif, escp, pclraster)\n"},
+        {"-T pcl " + chart + " " + dir + "/out.pcl", 2,
+         "tanoexport: output type 'pcl' is ambiguous: -T pcl5 for HP-GL/2 in a PCL 5 printer (as the .pcl "
+         "extension), -T pclraster for PCL raster graphics\n"},
+        {"--type=PCL " + chart, 2,
+         "tanoexport: output type 'pcl' is ambiguous: -T pcl5 for HP-GL/2 in a PCL 5 printer (as the .pcl "
+         "extension), -T pclraster for PCL raster graphics\n"},
         {chart + " " + dir + "/out.doc", 2, "tanoexport: cannot tell the output type from '" + dir +
                                                "/out.doc': give it with -T\n"},
         {chart, 2, "tanoexport: cannot tell the output type from '-': give it with -T\n"},
@@ -211,15 +217,29 @@ TEST_F(ExportTest, ErrorsAreOneLineWithANonZeroStatus) {
 }
 
 TEST(ExportArguments, TypesByNameAndByExtension) {
+    // Every name and the printer type it chooses; the two that speak PCL
+    // by names that say which, and .pcl agreeing with pcl5.
+    const struct {
+        const char* name;
+        int type;
+    } names[] = {
+        {"ps", PRINTER_POSTSCRIPT}, {"eps", PRINTER_EPS},         {"pcl5", PRINTER_PCL5_HPGL2},
+        {"hpgl2", PRINTER_HPGL2},   {"hpgl", PRINTER_HPGL_FIRST}, {"hpgl-old", PRINTER_HPGL_SECOND},
+        {"mif", PRINTER_MIF},       {"escp", PRINTER_DOT_MATRIX}, {"pclraster", PRINTER_PCL_RASTER},
+        {"pcl", -1},
+    };
+    for (const auto& n : names) EXPECT_EQ(export_type_by_name(n.name), n.type) << n.name;
+    for (const char* listed : {"pcl5 (HP-GL/2 in a PCL 5 printer)", "pclraster (PCL laser\n"})
+        EXPECT_NE(std::string(export_usage()).find(listed), std::string::npos) << listed;
+    EXPECT_EQ(export_type_by_extension("page.pcl"), export_type_by_name("pcl5"));
     EXPECT_EQ(export_type_by_name("EPS"), PRINTER_EPS);
-    EXPECT_EQ(export_type_by_name("hpgl-old"), PRINTER_HPGL_SECOND);
     EXPECT_EQ(export_type_by_name("x"), -1);
     EXPECT_EQ(export_type_by_extension("a/b.PS"), PRINTER_POSTSCRIPT);
     EXPECT_EQ(export_type_by_extension("plot.plt"), PRINTER_HPGL2);
     EXPECT_EQ(export_type_by_extension("page.pcl"), PRINTER_PCL5_HPGL2);
     // The usage names every extension that chooses a type.
     const std::string usage = export_usage();
-    for (const char* ext : {".ps ", ".eps ", ".mif ", ".hpgl\n", ".hgl ", ".hpg ", ".plt ", ".pcl)"}) {
+    for (const char* ext : {".ps ", ".eps ", ".mif ", ".hpgl ", ".hgl ", ".hpg ", ".plt,", ".pcl\n"}) {
         EXPECT_NE(usage.find(ext), std::string::npos) << ext;
         const std::string name = std::string("x") + ext;
         EXPECT_NE(export_type_by_extension(name.substr(0, name.size() - 1)), -1) << ext;
