@@ -10,10 +10,13 @@
 // with the last.
 #include "edit/connectors.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "display/view.h"
+#include "platform/keyboard.h"
 #include "ui/input.h"
+#include "ui/properties.h"
 
 uint8_t connect_mode = 0;
 
@@ -275,6 +278,48 @@ void draw_connector_icon(int kind, int row, int col) {
             draw_line(row + 13, tick_from, row + 13, tick_from + 2);
         }
     }
+}
+
+// The line's row at the pointer's column (or column at its row) in single
+// precision, truncated.
+bool connector_hit(const Connector* c) {
+    if (!c || c->list_state != STATE_LIVE)
+        return false;
+    if (c->from && c->to && (c->from->locks & LOCK_SELECTION) && (c->to->locks & LOCK_SELECTION) && !c->selected &&
+        !(shift_state() & (SHIFT_LEFT | SHIFT_RIGHT)))
+        return false;
+    const int py = pointer_y, px = pointer_x;
+    const int y1 = c->y1, x1 = c->x1, y2 = c->y2, x2 = c->x2;
+    if (std::abs(y2 - y1) < std::abs(x2 - x1)) {
+        if (px < std::min(x1, x2) || px > std::max(x1, x2))
+            return false;
+        const int row = static_cast<int>(static_cast<float>(y1) +
+                                         static_cast<float>(y2 - y1) * static_cast<float>(px - x1) /
+                                             static_cast<float>(x2 - x1));
+        return std::abs(row - py) < 4;
+    }
+    if (py < std::min(y1, y2) || py > std::max(y1, y2))
+        return false;
+    int col = x1;
+    if (y2 != y1)
+        col = static_cast<int>(static_cast<float>(x1) + static_cast<float>(x2 - x1) * static_cast<float>(py - y1) /
+                                                              static_cast<float>(y2 - y1));
+    return std::abs(col - px) <= 5;
+}
+
+bool same_group(const Connector* c) {
+    return c && c->from && c->to && c->from->group != 0 && c->from->group == c->to->group;
+}
+
+void apply_auto_lock(Connector* c) {
+    if (!auto_lock || !c || c->stiff || c->lock_horizontal || c->lock_vertical || !c->from || !c->to)
+        return;
+    const FigurePoint a = figure_centre(c->from, true);
+    const FigurePoint b = figure_centre(c->to, true);
+    if (a.y == b.y)
+        c->lock_horizontal = 1;
+    else if (a.x == b.x)
+        c->lock_vertical = 1;
 }
 
 int connect_feature() { return 0; }

@@ -45,6 +45,23 @@ FigurePoint attach_point(Figure* figure, int side, bool with_arrow, bool erasing
 // selected.
 void draw_connector_icon(int kind, int row, int col);
 
+// Is the pointer on the drawn line of c: within 3 rows of a mostly
+// horizontal line, within 5 columns of a mostly vertical one, between its
+// ends.  Never for a connector that is not live; one whose two end figures
+// both carry the SELECTION lock only while Shift is held or while it is
+// selected.
+bool connector_hit(const Connector* c);
+
+// Both ends of c are members of the same custom figure: the connector
+// belongs to that figure.
+bool same_group(const Connector* c);
+
+// The automatic lock of a straight connector (preference "automatically lock
+// straight connectors"): an unlocked, not stiff connector whose end figures'
+// centres share a row (diagram units) gets lock_horizontal, else one whose
+// centres share a column gets lock_vertical.
+void apply_auto_lock(Connector* c);
+
 // Connect mode is on: the pointer has the connector shape and a press of the
 // drag button in the drawing area starts a connection.
 extern uint8_t connect_mode;

@@ -9,6 +9,7 @@
 #include "display/pointer.h"
 #include "display/redraw.h"
 #include "display/view.h"
+#include "edit/selection.h"
 #include "model/diagram_file.h"
 #include "model/objects.h"
 #include "platform/clock.h"
@@ -185,6 +186,8 @@ bool save_diagram_as(const char* name) {
     set_pointer_shape(POINTER_BUSY);
     if (backup_enabled) make_backup(name);
     else clock_delay_ms(1000);
+    // The file holds no selection: everything is deselected first.
+    deselect_all();
     bool written = write_diagram(name);
     set_pointer_shape(shape);
     if (!written) {

@@ -1,6 +1,10 @@
 // The property dialogs and the editor preferences.
 #include "ui/properties.h"
 
+#include "edit/selection.h"
+#include "platform/keyboard.h"
+#include "ui/input.h"
+
 uint8_t end_connect_mode = 1;
 uint8_t auto_scroll = 0;
 uint8_t auto_align = 0;
@@ -27,4 +31,6 @@ int connector_properties() { return 0; }
 
 int preferences() { return 0; }
 
-void deselect_after_operation() {}
+void deselect_after_operation() {
+    if (auto_deselect && !(shift_state() & (SHIFT_LEFT | SHIFT_RIGHT))) deselect_all();
+}
