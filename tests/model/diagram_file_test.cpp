@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -643,9 +644,14 @@ TEST_F(DiagramFile, ConnectorsWithUnknownIdsAreDropped) {
 
 TEST_F(DiagramFile, OverLongStringsRejectTheFile) {
     auto with_text_of = [](int length) {
-        Bytes rec = {'{', 'F', 17, 's', 'e', static_cast<uint8_t>(length & 0xFF), static_cast<uint8_t>(length >> 8)};
-        rec.insert(rec.end(), static_cast<size_t>(length), 'a');
-        rec.insert(rec.end(), {0, '}'});
+        // Sized once and filled in place: growing a vector from a short
+        // literal makes GCC 12 at -O3 warn of bounds it never crosses.
+        Bytes rec(static_cast<size_t>(length) + 9, 'a');
+        const uint8_t head[] = {'{', 'F', 17, 's', 'e', static_cast<uint8_t>(length & 0xFF),
+                                static_cast<uint8_t>(length >> 8)};
+        std::copy(std::begin(head), std::end(head), rec.begin());
+        rec[rec.size() - 2] = 0;
+        rec.back() = '}';
         return cat({&kHeader, &kEmptyCounts, &rec});
     };
     EXPECT_EQ(check(with_text_of(1000)), READ_OK);
