@@ -208,9 +208,11 @@ void set_pointer_position(int y, int x) {
 void beep() { speaker_tone(BEEP_DIVISOR, BEEP_MS); }
 
 // Reads the name as an optional drive, then components separated by '\'.
-// "." and ".." are directory steps only when a '\' follows; a '.' after name
-// characters starts the extension, which ends the name.  Only the first
-// component may be empty (a path from the root).
+// "." and ".." are directory steps only when a '\' follows.  Every other
+// component is an 8.3 name: 1 to 8 name characters, then optionally '.'
+// and at most 3 more; a folder (a component followed by '\') that has the
+// '.' needs at least one extension character.  Only the first component may
+// be empty (a path from the root); the last one may not.
 bool is_valid_path(const char* name) {
     if (!name || std::strlen(name) > MAX_PATH_LENGTH) return false;
     const char* p = name;
@@ -236,41 +238,43 @@ bool is_valid_path(const char* name) {
             if (!is_name_char(*p) || ++n > 8) return false;
             p++;
         }
-        if (*p == '\\') {
-            if (n == 0 && !first) return false;
+        if (*p == '\\' && n == 0) {
+            if (!first) return false;
             p++;
             first = false;
             continue;
         }
         if (n == 0) return false;
+        int e = -1;  // no extension
         if (*p == '.') {
             p++;
-            int e = 0;
-            while (*p) {
+            e = 0;
+            while (*p && *p != '\\') {
                 if (!is_name_char(*p) || ++e > 3) return false;
                 p++;
             }
         }
-        return true;
+        if (*p == 0) return true;
+        // A folder: a '\' follows, and something after it.
+        if (e == 0) return false;
+        p++;
+        first = false;
+        if (*p == 0) return false;
     }
 }
 
-// Looks for the extension past any ".\" and "..\" steps; compares it with
-// ext ignoring letter case (both sides OR 0x20), or appends "." and ext.
+// Looks at the last component only (after the last '\' or ':'), so that a
+// folder with an extension does not count: its extension, after its first
+// '.', is compared with ext ignoring letter case (both sides OR 0x20); a
+// last component "." or ".." fails; without an extension "." and ext are
+// appended when they fit.
 bool force_extension(char* name, const char* ext) {
-    char* p = name;
-    for (; *p; p++) {
-        if (*p != '.') continue;
-        if (p[1] == '\\') {
-            p++;
-            continue;
-        }
-        if (p[1] == '.') {
-            if (p[2] != '\\') return false;
-            p += 2;
-            continue;
-        }
-        const char* a = p + 1;
+    char* last = name;
+    for (char* p = name; *p; p++)
+        if (*p == '\\' || *p == ':') last = p + 1;
+    if (std::strcmp(last, "..") == 0) return false;
+    if (char* dot = std::strchr(last, '.')) {
+        const char* a = dot + 1;
         const char* b = ext;
         for (; *a && *b; a++, b++)
             if ((*a | 0x20) != (*b | 0x20)) return false;

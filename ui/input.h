@@ -62,10 +62,12 @@ void read_pointer();
 // The warning tone.
 void beep();
 
-// Syntax of a DOS path (drive, components of 8.3 file-name characters,
-// "." and ".." steps) and a length of at most 80 characters.
+// Syntax of a DOS path (drive, components that are each an 8.3 name of
+// file-name characters, "." and ".." steps) and a length of at most 80
+// characters.  Folders may carry an extension ("C:\PROJ.V2\CHART.TNO").
 bool is_valid_path(const char* name);
-// ext without the dot ("TNO").  True when name carries that extension
-// (any letter case); a name without extension gets "." and ext appended when
-// the result fits in 80 characters.  name must hold 81 characters.
+// ext without the dot ("TNO").  True when the name's last component carries
+// that extension (any letter case); a last component without extension gets
+// "." and ext appended when the result fits in 80 characters.  name must
+// hold 81 characters.
 bool force_extension(char* name, const char* ext);

@@ -52,7 +52,14 @@ TEST(PathCheck, Cases) {
         {".TNO", false},
         {"DIR\\", false},
         {"DIR\\\\A", false},
-        {"DIR.EXT\\A", false},
+        {"DIR.EXT\\A", true},  // a folder with an extension
+        {"C:\\HOME\\ME\\PROJ.V2\\CHART.TNO", true},
+        {"C:\\A.B\\C.D\\E", true},
+        {"DIR.\\A", false},
+        {"DIR.EXTX\\A", false},
+        {"DIR.E.X\\A", false},
+        {"DIR.EXT\\", false},
+        {"123456789.A\\B", false},
         {"A B", false},
         {"A-B", false},
         {"A*", false},
@@ -87,7 +94,11 @@ TEST(ForceExtension, Cases) {
         {".\\chart.tno", true, ".\\chart.tno"},
         {"..\\..\\a", true, "..\\..\\a.TNO"},
         {"..x", false, "..x"},
-        {"dir.x\\chart", false, "dir.x\\chart"},
+        {"dir.x\\chart", true, "dir.x\\chart.TNO"},  // only the last component counts
+        {"C:\\PROJ.V2\\CHART.tno", true, "C:\\PROJ.V2\\CHART.tno"},
+        {"C:\\PROJ.V2\\CHART.V2", false, "C:\\PROJ.V2\\CHART.V2"},
+        {"a:chart", true, "a:chart.TNO"},
+        {"dir\\..", false, "dir\\.."},
     };
     for (const Case& c : cases) {
         char name[81];
