@@ -1,7 +1,7 @@
-// The command-line exporter's options and its document: the diagram is read
-// by the diagram reader, the printer set-up and page settings are applied as
-// the print dialogs apply them, and the document is made by the very same
-// print_document as the Print command.
+// The command-line exporter's options and its document: the diagram is
+// opened by the editor's own Open, the printer set-up and page settings are
+// applied as the print dialogs apply them, and the document is made by the
+// very same print as the Print command's.
 #include "output/export_command.h"
 
 #include <algorithm>
@@ -14,9 +14,11 @@
 #include "display/redraw.h"
 #include "display/view.h"
 #include "model/diagram_file.h"
+#include "model/file_commands.h"
 #include "model/objects.h"
 #include "output/output_driver.h"
 #include "output/print_setup.h"
+#include "platform/dos.h"
 #include "platform/kit.h"
 
 namespace {
@@ -155,9 +157,10 @@ void free_open_diagram() {
     while (Figure* f = static_cast<Figure*>(list_first(diagram.deleted_figures))) free_figure(f);
 }
 
-// The screen the raster types draw on: the colour display without a
-// window, its colours as start-up sets them, the whole width for drawing.
-void enter_raster_screen() {
+// The screen the diagram is opened and printed on: the colour display
+// without a window, its colours as start-up sets them, the command panel
+// hidden.  The raster types print what is drawn on it.
+void enter_print_screen() {
     kit_init_colour();
     set_display_mode_constants(KIT_COLOUR);
     const KitColours& c = kit_colour_values();
@@ -329,8 +332,17 @@ std::string text_mode_bytes(const std::string& text) {
     return out;
 }
 
-bool export_document(const ExportOptions& o, const uint8_t* file, size_t size, std::string* document,
-                     std::string* error) {
+namespace {
+
+// The first message the open showed, for the exporter's reason.
+const char* open_message = nullptr;
+void keep_open_message(const char* text) {
+    if (!open_message) open_message = text;
+}
+
+}  // namespace
+
+bool export_document(const ExportOptions& o, const char* dos_path, std::string* document, std::string* error) {
     const int type = o.printer_type;
     const uint8_t capabilities = printer_capabilities(type);
     if (!(capabilities & CAP_RASTER) && !output_driver_exists(type)) {
@@ -348,29 +360,51 @@ bool export_document(const ExportOptions& o, const uint8_t* file, size_t size, s
         return false;
     }
 
-    free_open_diagram();
-    reset_diagram_settings(settings);
-    int result = read_diagram_bytes(file, size, false, true);
-    if (result == READ_OK) result = read_diagram_bytes(file, size, false, false);
+    // The file must be a diagram that fits in memory; Open would make a
+    // missing file a new, empty diagram.
+    DosFile* file = dos_fopen(dos_path, "rb");
+    if (!file) {
+        *error = "cannot open the diagram file";
+        return false;
+    }
+    int result = read_diagram(file, false, true);
+    dos_fclose(file);
     if (result != READ_OK) {
-        free_open_diagram();
         *error = result == READ_NO_MEMORY ? "not enough memory to load the diagram" : "not a diagram file";
         return false;
     }
 
-    // The printer set-up: the chosen type applies its capabilities as the
-    // set-up dialog does, then the options change the page.
+    // The printer set-up is in place before the diagram opens, as start-up
+    // loads it; then the editor's Open loads the file, routes every
+    // connector, places every label and counts the arrowheads in its
+    // redraw, exactly as when the file is opened in the editor.
+    enter_print_screen();
     printer_setup.printer_type = (int16_t)type;
-    printer_setup.paper = PAPER_LETTER;
-    if (!(capabilities & CAP_MARGINS))
-        settings.margin_left = settings.margin_right = settings.margin_top = settings.margin_bottom = 0.5f;
-    if (!(capabilities & CAP_LANDSCAPE)) settings.orientation = 0;
-    if (!(capabilities & CAP_SCALE)) settings.page_scale = 1.0f;
-    if (o.paper >= 0) printer_setup.paper = (int16_t)o.paper;
+    printer_setup.paper = o.paper >= 0 ? (int16_t)o.paper : (int16_t)PAPER_LETTER;
     if (o.paper == PAPER_CUSTOM) {
         printer_setup.custom_width = o.custom_width;
         printer_setup.custom_height = o.custom_height;
     }
+    free_open_diagram();
+    reset_diagram_settings(settings);
+    void (*saved_message)(const char*) = file_message;
+    open_message = nullptr;
+    file_message = keep_open_message;
+    bool opened = open_diagram(dos_path);
+    file_message = saved_message;
+    if (!opened || open_message) {
+        *error = open_message ? open_message : "cannot open the diagram file";
+        kit_restore_text_display();
+        free_open_diagram();
+        return false;
+    }
+
+    // The chosen type applies its capabilities as the set-up dialog does,
+    // then the options change the page as the page layout dialog would.
+    if (!(capabilities & CAP_MARGINS))
+        settings.margin_left = settings.margin_right = settings.margin_top = settings.margin_bottom = 0.5f;
+    if (!(capabilities & CAP_LANDSCAPE)) settings.orientation = 0;
+    if (!(capabilities & CAP_SCALE)) settings.page_scale = 1.0f;
     if (o.orientation >= 0) settings.orientation = (int16_t)o.orientation;
     if (o.margins_given) {
         settings.margin_left = o.margin_left;
@@ -381,17 +415,7 @@ bool export_document(const ExportOptions& o, const uint8_t* file, size_t size, s
     if (o.scale_percent != 0) settings.page_scale = (float)(o.scale_percent / 100.0);
     std::strncpy(ps_font, o.font.empty() ? "Courier" : o.font.c_str(), sizeof ps_font - 1);
     ps_font[sizeof ps_font - 1] = 0;
-
-    // The print is made at zoom 1.0, where the view geometry is the diagram
-    // geometry, from the page origin (or the figures' top left).
-    settings.zoom = 1.0f;
-    list_first(diagram.figures);
-    while (Figure* f = static_cast<Figure*>(list_next(diagram.figures))) {
-        f->view_top = f->top;
-        f->view_left = f->left;
-        f->view_height = f->height;
-        f->view_width = f->width;
-    }
+    // Without page boundaries the page starts at the figures' top left.
     if (settings.page_origin_y == 0) {
         int16_t top = 100, left = 100;
         top_left_of_figures(&top, &left);
@@ -400,20 +424,15 @@ bool export_document(const ExportOptions& o, const uint8_t* file, size_t size, s
     }
     page_geometry_update();
 
+    // The Print command's own print, from the page origin at zoom 1.0.
     void (*saved_discard)() = output_discard_key;
     output_discard_key = nullptr;
     document->clear();
     output_capture = document;
-    if (capabilities & CAP_RASTER) {
-        enter_raster_screen();
-        settings.view_origin_y = settings.page_origin_y;
-        settings.view_origin_x = settings.page_origin_x;
-        set_view_origin(settings.page_origin_y, settings.page_origin_x);
-    }
-    print_document(nullptr);
-    if (capabilities & CAP_RASTER) kit_restore_text_display();
+    print_from_page_origin(nullptr);
     output_capture = nullptr;
     output_discard_key = saved_discard;
+    kit_restore_text_display();
     free_open_diagram();
     if (capabilities & CAP_TEXT_MODE) *document = text_mode_bytes(*document);
     return true;

@@ -1,11 +1,9 @@
 // The command-line exporter: a diagram file written through the same output
 // layer and drivers as the Print command, with the printer type, paper,
 // orientation, margins and scale given as options.  The exporter's main
-// reads the input file and writes the document; this part parses the
+// finds the input file and writes the document; this part parses the
 // options and makes the document's bytes.
 #pragma once
-#include <cstddef>
-#include <cstdint>
 #include <string>
 
 struct ExportOptions {
@@ -35,13 +33,15 @@ bool parse_export_arguments(int argc, const char* const* argv, ExportOptions* op
 // The usage text of --help.
 const char* export_usage();
 
-// Loads the diagram file's bytes into the (emptied) open diagram, applies
-// the printer type and the options as the Print Set-Up and Page Layout
-// dialogs would, and makes the document exactly as Print writes it into a
-// file (with CR LF line ends for the types opened in text mode).  The
-// diagram is freed again.  False with a one-line reason.
-bool export_document(const ExportOptions& options, const uint8_t* file, size_t size, std::string* document,
-                     std::string* error);
+// Opens the diagram file (a DOS path) with the editor's Open, which routes
+// every connector, places every label and counts the arrowheads as when the
+// file is opened in the editor; applies the printer type and the options as
+// the Print Set-Up and Page Layout dialogs would; and makes the document by
+// the Print command's own print from the page origin at zoom 1.0, exactly
+// as Print writes it into a file (with CR LF line ends for the types opened
+// in text mode).  The diagram is freed again.  False with a one-line
+// reason.
+bool export_document(const ExportOptions& options, const char* dos_path, std::string* document, std::string* error);
 
 // The bytes a DOS stream opened in text mode writes for the text: every line
 // feed becomes carriage return and line feed.

@@ -248,10 +248,9 @@ bool print_document(DosFile* stream) {
     return true;
 }
 
-// The four checks, the output opened in the mode of the printer type, the
-// view brought to zoom 1.0 at the page origin for the print and put back
-// afterwards.  A stream that failed a write or its close is reported after
-// the print.
+// The four checks, the output opened in the mode of the printer type, and
+// the print from the page origin.  A stream that failed a write or its
+// close is reported after the print.
 const char* print_diagram() {
     const char* port = printer_setup.port;
     if (!is_valid_path(port)) return report(MSG_INVALID_FILE_NAME);
@@ -271,6 +270,15 @@ const char* print_diagram() {
             dos_set_raw_mode(stream);
     }
 
+    print_from_page_origin(stream);
+    bool failed = dos_ferror(stream) != 0;
+    if (dos_fclose(stream) != 0) failed = true;
+    output_stream = nullptr;
+    if (failed) return report(MSG_WRITE_FAILED);
+    return nullptr;
+}
+
+void print_from_page_origin(DosFile* stream) {
     // Zoom 1.0 at the page origin, the busy pointer.
     float old_zoom = zoom;
     int16_t old_origin_y = view_origin_y, old_origin_x = view_origin_x;
@@ -284,7 +292,6 @@ const char* print_diagram() {
     set_pointer_shape(POINTER_BUSY);
 
     print_document(stream);
-    bool failed = dos_ferror(stream) != 0;
 
     // Back to the view as it was.
     printing_in_progress = 0;
@@ -298,8 +305,4 @@ const char* print_diagram() {
         panel_draw();
     }
     redraw_view();
-    if (dos_fclose(stream) != 0) failed = true;
-    output_stream = nullptr;
-    if (failed) return report(MSG_WRITE_FAILED);
-    return nullptr;
 }

@@ -140,6 +140,13 @@ void print_setup_dialog();
 // successful print.
 const char* print_diagram();
 
+// The print proper, after the print command's checks, on its open stream
+// (null while output_capture takes the bytes): the view brought to zoom 1.0
+// (whose redraw routes every connector and places every label there) and
+// to the page origin, the document written, the zoom, the origin and the
+// command panel put back and the view redrawn.  The stream is not closed.
+void print_from_page_origin(DosFile* stream);
+
 // Writes the whole document of the current printer type to an open stream:
 // the page geometry and printed area are taken from the settings, the
 // figures' view geometry must be that of zoom 1.0 and, for the raster types,

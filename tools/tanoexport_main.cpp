@@ -1,7 +1,8 @@
 // tanoexport: writes a diagram file through the Print command's output
 // layer, for scripts and build pipelines.  The host side of the exporter:
-// the command line, reading the diagram file and writing the document to a
-// host file or to standard output.
+// the command line, the diagram file's host path made the DOS path the
+// program opens, and the document written to a host file or to standard
+// output.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -10,7 +11,8 @@
 
 #include "output/export_command.h"
 #include "output/print_setup.h"
-#include "platform/kit.h"
+#include "platform/dos_host.h"
+#include "platform/host.h"
 
 namespace {
 
@@ -23,18 +25,19 @@ int fail(const std::string& message, int status) {
 // (a device or a pipe without end is refused too).
 const size_t MAX_DIAGRAM_FILE = 64u << 20;
 
-// The whole file, or false with the reason.
-bool read_whole_file(const std::string& path, std::vector<uint8_t>* bytes, std::string* error) {
+// The file can be read to its end, within the size above; or false with
+// the reason.
+bool readable_diagram_file(const std::string& path, std::string* error) {
     FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) {
         *error = "cannot read " + path + ": " + std::strerror(errno);
         return false;
     }
-    uint8_t buffer[65536];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
-        bytes->insert(bytes->end(), buffer, buffer + n);
-        if (bytes->size() > MAX_DIAGRAM_FILE) {
+    std::vector<uint8_t> buffer(65536);
+    size_t n, size = 0;
+    while ((n = std::fread(buffer.data(), 1, buffer.size(), f)) > 0) {
+        size += n;
+        if (size > MAX_DIAGRAM_FILE) {
             std::fclose(f);
             *error = path + ": too large for a diagram file";
             return false;
@@ -53,9 +56,9 @@ bool read_whole_file(const std::string& path, std::vector<uint8_t>* bytes, std::
 }  // namespace
 
 int main(int argc, char** argv) {
-    // No window: the raster types draw on the graphics kit's pages alone.
-    kit_on_open = nullptr;
-    kit_on_close = nullptr;
+    // No window and no input: the diagram is opened and printed on the
+    // graphics kit's pages alone.
+    host_set_backend(&host_null_backend());
 
     ExportOptions options;
     std::string error;
@@ -64,11 +67,14 @@ int main(int argc, char** argv) {
         std::fputs(export_usage(), stdout);
         return 0;
     }
-    std::vector<uint8_t> file;
-    if (!read_whole_file(options.input, &file, &error)) return fail(error, 1);
+    if (!readable_diagram_file(options.input, &error)) return fail(error, 1);
+    // The program opens the file through its DOS drives, as the editor
+    // opens a host path given on its command line.
+    std::string dos_path;
+    if (host_to_dos_path(options.input.c_str(), &dos_path) != 0)
+        return fail(options.input + ": not on any DOS drive", 1);
     std::string document;
-    if (!export_document(options, file.data(), file.size(), &document, &error))
-        return fail(options.input + ": " + error, 1);
+    if (!export_document(options, dos_path.c_str(), &document, &error)) return fail(options.input + ": " + error, 1);
 
     const bool to_stdout = options.output.empty() || options.output == "-";
     const std::string shown = to_stdout ? std::string("standard output") : options.output;

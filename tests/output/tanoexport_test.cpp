@@ -1,12 +1,16 @@
 // The command-line exporter end to end: for every printer type it writes
-// what Print writes for the diagram opened from the same file, and it fails
-// with one clear line and a non-zero status on bad input.
+// what Print writes after the editor's Open of the same file, also for a
+// file written without routing, and it fails with one clear line and a
+// non-zero status on bad input.
 #include <cstring>
 #include <vector>
 
+#include "core/panel.h"
 #include "model/diagram_file.h"
+#include "model/file_commands.h"
 #include "output/export_command.h"
 #include "platform/dos.h"
+#include "platform/host.h"
 #include "tests/output/print_fixture.h"
 
 namespace {
@@ -14,15 +18,22 @@ namespace {
 class ExportTest : public PrintTest {
 protected:
     std::string dir, chart;
+    void (*saved_file_message)(const char*) = nullptr;
     void SetUp() override {
         PrintTest::SetUp();
+        // The exporter opens and prints on the display without a window.
+        host_set_backend(&host_null_backend());
         dir = scratch_dir(std::string("export_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         setenv("TANODRAW_DRIVE_D", dir.c_str(), 1);
+        setenv("TANODRAW_LPT1", (dir + "/LPT1.OUT").c_str(), 1);
         dos_reinitialize();
         chart = dir + "/chart.tno";
+        saved_file_message = file_message;
     }
     void TearDown() override {
+        file_message = saved_file_message;
         unsetenv("TANODRAW_DRIVE_D");
+        unsetenv("TANODRAW_LPT1");
         dos_reinitialize();
         PrintTest::TearDown();
     }
@@ -37,25 +48,40 @@ protected:
         connect(b, d, 1, 2, 2);
         Figure* label = figure(LABEL, 70, 60, 12, 40, "yes");
         attach_label(label, ab);
+        save_diagram("chart.tno");
+    }
+    // The open diagram written to a file of the scratch folder, and freed.
+    void save_diagram(const std::string& name) {
         std::vector<uint8_t> bytes;
         write_diagram_bytes(bytes);
-        write_file(chart, std::string(bytes.begin(), bytes.end()));
+        write_file(dir + "/" + name, std::string(bytes.begin(), bytes.end()));
         clear_test_diagram();
         reset_diagram_settings(settings);
     }
-    // What Print writes to a file for the diagram opened from chart.tno.
-    std::string print_of_chart(int type) {
-        if (printer_capabilities(type) & CAP_RASTER) enter_test_screen();
-        std::string bytes = read_file(chart);
+    // What Print writes to LPT1 (a host file) after the editor's Open of
+    // the file, on the colour display without a window.  The printer type
+    // is chosen before the open, as start-up loads it from the set-up file.
+    // page_layout, when given, changes the page as the page layout dialog
+    // would before the print.
+    std::string print_after_open(int type, const char* dos_name = "D:\\CHART.TNO", void (*page_layout)() = nullptr) {
+        enter_test_screen();
+        panel_shown = 0;
+        drawing_right = screen_width;
         reset_diagram_settings(settings);
-        EXPECT_EQ(read_diagram_bytes((const uint8_t*)bytes.data(), bytes.size(), false, false), READ_OK);
         printer_setup.printer_type = (int16_t)type;
-        page_geometry_update();
-        std::strcpy(printer_setup.port, "D:\\PRINT.OUT");
+        static const char* open_message;
+        open_message = nullptr;
+        file_message = [](const char* text) { open_message = text; };
+        EXPECT_TRUE(open_diagram(dos_name));
+        EXPECT_EQ(open_message, nullptr);
+        if (page_layout) page_layout();
+        std::strcpy(printer_setup.port, "LPT1");
+        std::remove((dir + "/LPT1.OUT").c_str());
         EXPECT_EQ(print_diagram(), nullptr);
         clear_test_diagram();
-        return read_file(dir + "/PRINT.OUT");
+        return read_file(dir + "/LPT1.OUT");
     }
+    std::string print_of_chart(int type) { return print_after_open(type); }
     int tanoexport(const std::string& arguments, std::string* output) {
         return run_capture(binary_path("tanoexport") + " " + arguments, output);
     }
@@ -83,21 +109,17 @@ TEST_F(ExportTest, PageOptionsMatchPrintWithTheSameSettings) {
     std::string out = dir + "/page.eps", log;
     ASSERT_EQ(tanoexport("--paper=a4 --landscape --margins=1,0.5,0.75,2 --scale 150 " + chart + " " + out, &log), 0)
         << log;
-    std::string bytes = read_file(chart);
-    reset_diagram_settings(settings);
-    read_diagram_bytes((const uint8_t*)bytes.data(), bytes.size(), false, false);
-    printer_setup.printer_type = PRINTER_EPS;
     printer_setup.paper = PAPER_A4;
-    settings.orientation = 1;
-    settings.margin_left = 1.0f;
-    settings.margin_right = 0.5f;
-    settings.margin_top = 0.75f;
-    settings.margin_bottom = 2.0f;
-    settings.page_scale = 1.5f;
-    page_geometry_update();
-    std::strcpy(printer_setup.port, "D:\\PRINT.OUT");
-    ASSERT_EQ(print_diagram(), nullptr);
-    EXPECT_TRUE(read_file(out) == read_file(dir + "/PRINT.OUT"));
+    const std::string printed = print_after_open(PRINTER_EPS, "D:\\CHART.TNO", [] {
+        settings.orientation = 1;
+        settings.margin_left = 1.0f;
+        settings.margin_right = 0.5f;
+        settings.margin_top = 0.75f;
+        settings.margin_bottom = 2.0f;
+        settings.page_scale = 1.5f;
+        page_geometry_update();
+    });
+    EXPECT_TRUE(read_file(out) == printed);
     EXPECT_NE(read_file(out).find("\r\n%%Orientation: Landscape\r\n"), std::string::npos);
     EXPECT_TRUE(ghostscript_renders(read_file(out), "export_page"));
 
@@ -136,6 +158,81 @@ TEST_F(ExportTest, StandardOutputExtensionsAndTheBoundingBox) {
         << without;
 }
 
+// A file written by another program without routing: every connector's
+// orientation and end points 0, the label far from its connector, the
+// arrowhead counters stale, at zoom 1.0 and at zoom 0.5.  The exporter
+// writes what Print writes after the editor opened the file, whose redraw
+// routes the connectors, places the label on its connector's middle and
+// counts the arrowheads; the records as the file holds them would print
+// otherwise.
+TEST_F(ExportTest, AFileWrittenWithoutRoutingExportsAsPrintPrintsIt) {
+    for (float file_zoom : {1.0f, 0.5f}) {
+        Figure* a = figure(BOX, 10, 20, 40, 120, "Start");
+        Figure* b = figure(DIAMOND, 120, 20, 60, 120, "Ok?");
+        Figure* c = figure(CIRCLE, 120, 300, 72, 100, "Round");
+        Figure* j = figure(INVISIBLE, 300, 77, 4, 6);  // a junction point below b
+        Figure* d = figure(BOX, 300, 300, 40, 100, "End");
+        Connector* ab = connect(a, b, 0, 1);
+        connect(b, c, 0, 3, 1);
+        connect(b, j, 0, 0);
+        connect(j, d, 0, 1, 2);
+        Figure* label = figure(LABEL, 700, 700, 12, 40, "yes");
+        attach_label(label, ab);
+        settings.zoom = file_zoom;
+        for (ListNode* n = list_next_node(diagram.figures, nullptr); n; n = list_next_node(diagram.figures, n)) {
+            Figure* f = static_cast<Figure*>(n->data);
+            f->view_top = (int16_t)(f->top * file_zoom);
+            f->view_left = (int16_t)(f->left * file_zoom);
+            f->view_height = (int16_t)(f->height * file_zoom);
+            f->view_width = (int16_t)(f->width * file_zoom);
+            f->arrows_top = 2;
+            f->arrows_bottom = f->arrows_right = f->arrows_left = 0;
+        }
+        for (ListNode* n = list_next_node(diagram.connectors, nullptr); n; n = list_next_node(diagram.connectors, n)) {
+            Connector* k = static_cast<Connector*>(n->data);
+            k->orientation = 0;
+            k->y1 = k->x1 = k->y2 = k->x2 = 0;
+        }
+        save_diagram("raw.tno");
+
+        // The file holds the records so.
+        std::string raw = read_file(dir + "/raw.tno");
+        ASSERT_EQ(read_diagram_bytes((const uint8_t*)raw.data(), raw.size(), false, false), READ_OK);
+        for (ListNode* n = list_next_node(diagram.connectors, nullptr); n; n = list_next_node(diagram.connectors, n)) {
+            Connector* k = static_cast<Connector*>(n->data);
+            ASSERT_EQ(k->orientation, 0);
+            ASSERT_EQ(k->y1 | k->x1 | k->y2 | k->x2, 0);
+        }
+        // Printed from the records as they stand, without the open.
+        std::string as_stored;
+        printer_setup.printer_type = PRINTER_POSTSCRIPT;
+        page_geometry_update();
+        output_capture = &as_stored;
+        print_document(nullptr);
+        output_capture = nullptr;
+        clear_test_diagram();
+
+        for (const char* name : {"ps", "hpgl2", "pclraster"}) {
+            const std::string out = dir + "/raw." + name;
+            std::string log;
+            ASSERT_EQ(tanoexport("-T " + std::string(name) + " " + dir + "/raw.tno " + out, &log), 0) << name << log;
+            const std::string exported = read_file(out);
+            EXPECT_TRUE(exported == print_after_open(export_type_by_name(name), "D:\\RAW.TNO"))
+                << name << " at zoom " << file_zoom;
+        }
+        const std::string ps = read_file(dir + "/raw.ps");
+        EXPECT_TRUE(ps != text_mode_bytes(as_stored));
+        // The label on the middle of the line from a's bottom to 8 rows
+        // above b's top, rows 50 to 111: its box rows 74 to 85, its base
+        // line on row 83, its middle on column 80.
+        EXPECT_NE(ps.find("57.60 640.32 moveto\r\n(yes) 0 text\r\n"), std::string::npos) << ps;
+        EXPECT_TRUE(ghostscript_renders(ps, "export_raw"));
+        Hp2xxResult r = run_hp2xx(read_file(dir + "/raw.hpgl2"), "export_raw");
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.unexpected, 0);
+    }
+}
+
 // With the page boundaries off, an outline that reaches beyond its box
 // still starts on the page: the page begins where the printed outline does.
 TEST_F(ExportTest, TheBoundingBoxHoldsOutlinesBeyondTheirBoxes) {
@@ -155,10 +252,11 @@ TEST_F(ExportTest, TheBoundingBoxHoldsOutlinesBeyondTheirBoxes) {
         settings.page_origin_y = settings.page_origin_x = 0;
         std::vector<uint8_t> bytes;
         write_diagram_bytes(bytes);
+        write_file(dir + "/box.tno", std::string(bytes.begin(), bytes.end()));
         ExportOptions options;
         options.printer_type = PRINTER_POSTSCRIPT;
         std::string document, error;
-        ASSERT_TRUE(export_document(options, bytes.data(), bytes.size(), &document, &error)) << error;
+        ASSERT_TRUE(export_document(options, "D:\\BOX.TNO", &document, &error)) << error;
         EXPECT_NE(document.find(c.first_line), std::string::npos) << c.type << "\n" << document;
     }
 }
