@@ -145,6 +145,14 @@ bool dos_wildcard_match(const char* pattern, const char* name);
 
 // ---------------------------------------------------------------- environment
 const char* dos_getenv(const char* name);       // null when unset; TANOHOME/TANOUSER in DOS form
+// True when the host itself sets name to a value that is not empty
+// (dos_getenv gives TANOHOME and TANOUSER stand-in values of its own).
+bool dos_env_set_by_host(const char* name);
+// The DOS form of the user's home folder on the host; 0 or a DOS error.
+int dos_home_directory(char* buffer, size_t size);
+// The host's own name of a DOS path (the last component need not exist),
+// for telling the user what to type outside the program; 0 or a DOS error.
+int dos_host_name(const char* dos_path, char* buffer, size_t size);
 
 // ---------------------------------------------------------------- devices and printers
 // CON is the host terminal, NUL discards, PRN is LPT1.  The device names are

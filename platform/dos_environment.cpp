@@ -124,3 +124,36 @@ const char* dos_getenv(const char* name) {
     }
     return value;
 }
+
+bool dos_env_set_by_host(const char* name) {
+    if (!name || !*name) return false;
+    std::string key = name;
+    for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const char* value = std::getenv(key.c_str());
+    if (!value) value = std::getenv(name);
+    return value && *value;
+}
+
+namespace {
+
+int copy_out(const std::string& text, char* buffer, size_t size) {
+    if (!buffer || text.size() + 1 > size) return fail(DOS_E_PATH_NOT_FOUND);
+    std::memcpy(buffer, text.c_str(), text.size() + 1);
+    return 0;
+}
+
+}  // namespace
+
+int dos_home_directory(char* buffer, size_t size) {
+    const char* home = std::getenv("HOME");
+    if (!home || home[0] != '/') return fail(DOS_E_PATH_NOT_FOUND);
+    std::string dos;
+    if (int error = host_to_dos_path(home, &dos)) return error;
+    return copy_out(dos, buffer, size);
+}
+
+int dos_host_name(const char* dos_path, char* buffer, size_t size) {
+    std::string host;
+    if (int error = dos_to_host_path(dos_path, &host)) return error;
+    return copy_out(host, buffer, size);
+}

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <strings.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -434,6 +435,13 @@ int dos_rename(const char* from, const char* to) {
     if (pa.drive != pb.drive) return fail(DOS_E_NOT_SAME_DEVICE);
     if (b.exists || b.is_root) return fail(DOS_E_ACCESS_DENIED);
     if (a.is_directory && b.host.compare(0, a.host.size() + 1, a.host + "/") == 0) return fail(DOS_E_ACCESS_DENIED);
+    // A host executable found as NAME.EXE keeps its host name when it is
+    // moved under the same DOS name into another folder, as a copy does.
+    std::string base_from, base_to;
+    std::string source_name = host_name_of(a.host);
+    if (executable_extension(a.dos_name, &base_from) && executable_extension(b.dos_name, &base_to) &&
+        strcasecmp(source_name.c_str(), base_from.c_str()) == 0 && strcasecmp(base_from.c_str(), base_to.c_str()) == 0)
+        b.host = b.parent_host + (b.parent_host == "/" ? "" : "/") + source_name;
     if (renameat2(AT_FDCWD, a.host.c_str(), AT_FDCWD, b.host.c_str(), RENAME_NOREPLACE) != 0)
         return fail(error_from_errno(errno, false));
     note_change();

@@ -154,6 +154,11 @@ uint16_t textscreen_read_key() {
     }
 }
 
+void textscreen_check_break() {
+    deliver_pending_ctrl_break();
+    if (backend && backend->check_break) backend->check_break();
+}
+
 void textscreen_suspend() {
     if (backend) backend->suspend();
 }

@@ -6,7 +6,8 @@
 // Two backends: a terminal through ncurses (the CGA colours), or, when
 // TANODRAW_SCRIPT names a script, a headless one that takes its keys from
 // the script's key lines (key, type, hold, break) and answers "shot FILE"
-// with a text dump of the screen.  At the end of a script a key read
+// with a text dump of the screen.  Script lines run when the program asks
+// for a key, and the break and shot lines also at a Ctrl-Break check.  At the end of a script a key read
 // answers Esc once (which cancels any question), then logs "script-end"
 // and ends the process.
 #pragma once
@@ -55,6 +56,13 @@ void textscreen_restore(int top, int left, int bottom, int right, const TextCell
 // Keys, as BIOS key codes (scan code * 256 + character).
 bool textscreen_key_available();
 uint16_t textscreen_read_key();  // waits
+
+// Lets a Ctrl-Break typed while the program works (and reads no key)
+// reach the Ctrl-Break handler, as DOS notices one at its next call; no key
+// is taken.  On a script it takes the "break" and "shot" lines that come
+// next (a shot there shows the screen while the program works) and stops at
+// any other line.
+void textscreen_check_break();
 
 // The child program that takes the terminal, and back.
 void textscreen_suspend();

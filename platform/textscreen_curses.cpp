@@ -177,7 +177,7 @@ void curses_resume() {
 }
 
 const TextBackend TERMINAL = {"curses", curses_open, curses_close, curses_present, curses_key_available,
-                            curses_read_key, curses_suspend, curses_resume};
+                            curses_read_key, curses_suspend, curses_resume, nullptr};
 
 }  // namespace
 

@@ -15,7 +15,9 @@
 //   shot FILE           the text dump (see textscreen_dump)
 //
 // Lines run when the program asks for a key, up to the next key, so a shot
-// shows the screen as the program left it before waiting.  A line that
+// shows the screen as the program left it before waiting.  A Ctrl-Break
+// check between keys runs the break and shot lines that come next, so that
+// a break can reach a program at work and a shot can show its screen then.  A line that
 // cannot be read is reported on stderr with its number and passed over.
 #include "platform/clock.h"
 #include "platform/host.h"
@@ -137,9 +139,13 @@ bool quoted_text(const std::string& rest, std::string* text) {
 }
 
 // Runs script lines until one gives keys; false at the end of the script.
-bool next_keys() {
+// For a Ctrl-Break check (breaks_only) it runs only the break and shot
+// lines that come next and leaves the first other line for later.
+bool next_keys(bool breaks_only = false) {
     char buffer[1024];
-    while (script && std::fgets(buffer, sizeof buffer, script)) {
+    for (;;) {
+        long start_of_line = script ? std::ftell(script) : -1;
+        if (!script || !std::fgets(buffer, sizeof buffer, script)) break;
         ++line_number;
         std::string line = buffer;
         while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
@@ -151,6 +157,11 @@ bool next_keys() {
         size_t argument = space == std::string::npos ? std::string::npos : line.find_first_not_of(" \t", space);
         std::string rest = argument == std::string::npos ? "" : line.substr(argument);
         while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t')) rest.pop_back();
+        if (breaks_only && command != "break" && command != "shot") {
+            std::fseek(script, start_of_line, SEEK_SET);
+            --line_number;
+            return false;
+        }
         if (command == "key") {
             uint16_t code = key_code(rest);
             if (!code) {
@@ -248,8 +259,12 @@ bool headless_read_key(uint16_t* code, int) {
 
 void headless_nothing() {}
 
+void headless_check_break() {
+    if (keys.empty()) next_keys(true);
+}
+
 const TextBackend HEADLESS = {"headless", headless_open, headless_close, headless_present, headless_key_available,
-                              headless_read_key, headless_nothing, headless_nothing};
+                              headless_read_key, headless_nothing, headless_nothing, headless_check_break};
 
 }  // namespace
 

@@ -13,6 +13,7 @@ struct TextBackend {
     bool (*read_key)(uint16_t* code, int wait_ms);  // false when no key came in wait_ms (-1: no limit)
     void (*suspend)();
     void (*resume)();
+    void (*check_break)();          // between keys: a Ctrl-Break typed meanwhile, no key taken
 };
 
 const TextBackend& textscreen_curses_backend();

@@ -231,6 +231,20 @@ TEST_F(Dos, ExeAndComNamesFindHostExecutables) {
     EXPECT_EQ(dos_last_error(), DOS_E_FILE_NOT_FOUND);
 }
 
+// A host executable moved under its DOS name keeps its host name, so that
+// it stays a program the host finds by that name.
+TEST_F(Dos, RenamedExecutableKeepsItsHostName) {
+    mkdir(host("from").c_str(), 0777);
+    mkdir(host("to").c_str(), 0777);
+    make_executable(host("from/tool"), "#!/bin/sh\nexit 4\n");
+    EXPECT_EQ(dos_rename("D:\\FROM\\TOOL.EXE", "D:\\TO\\TOOL.EXE"), 0);
+    EXPECT_TRUE(host_exists(host("to/tool")));
+    EXPECT_FALSE(host_exists(host("to/TOOL.EXE")));
+    // Under another name it is a plain DOS rename.
+    EXPECT_EQ(dos_rename("D:\\TO\\TOOL.EXE", "D:\\TO\\OTHER.EXE"), 0);
+    EXPECT_TRUE(host_exists(host("to/OTHER.EXE")));
+}
+
 // ---------------------------------------------------------------- search
 
 TEST(DosWildcards, MatchWithEightThreeSemantics) {
@@ -697,6 +711,25 @@ TEST_F(Dos, EnvironmentShowsTanoFoldersInDosForm) {
     EXPECT_TRUE(host_exists(host("home/.config/tanodraw/SUB")));
     EXPECT_EQ(dos_getenv("TANOUSER"), user);
     setenv("HOME", saved_home.c_str(), 1);
+
+    // What the host itself sets, its home folder and the host's names.
+    unsetenv("TANOHOME");
+    EXPECT_FALSE(dos_env_set_by_host("TANOHOME"));
+    setenv("TANOHOME", "", 1);
+    EXPECT_FALSE(dos_env_set_by_host("TANOHOME"));
+    setenv("TANOHOME", host("home").c_str(), 1);
+    EXPECT_TRUE(dos_env_set_by_host("tanohome"));
+    unsetenv("TANOHOME");
+    char buffer[200];
+    setenv("HOME", host("home").c_str(), 1);
+    ASSERT_EQ(dos_home_directory(buffer, sizeof buffer), 0);
+    EXPECT_STREQ(buffer, "D:\\HOME");
+    EXPECT_EQ(dos_home_directory(buffer, 4), DOS_E_PATH_NOT_FOUND);
+    setenv("HOME", saved_home.c_str(), 1);
+    ASSERT_EQ(dos_host_name("D:\\INSTAL~1\\NEW.TXT", buffer, sizeof buffer), 0);
+    char real_root[4096];
+    ASSERT_NE(realpath(root.c_str(), real_root), nullptr);
+    EXPECT_EQ(std::string(buffer), std::string(real_root) + "/Install Here/NEW.TXT");
 
     setenv("TANO_TEST_PLAIN", "value", 1);
     EXPECT_STREQ(dos_getenv("TANO_TEST_PLAIN"), "value");

@@ -141,4 +141,29 @@ TEST_F(TextScreen, ShotsDumpTheScreenAsTheProgramLeftIt) {
     EXPECT_EQ(lines[51], "cursor 3 4 off");
 }
 
+// A Ctrl-Break check between keys takes the break and shot lines that come
+// next, and no key: the rest waits for the next key request.
+TEST_F(TextScreen, BreakChecksTakeBreaksAndShotsButNoKeys) {
+    const std::string folder = scratch_dir("textscreen_BreakChecksTakeBreaksAndShotsButNoKeys");
+    open_with("key a\nshot " + folder + "/working.txt\nbreak\nkey b\nbreak\nwait 0\nshot " + folder +
+              "/later.txt\nkey c\n");
+    breaks = 0;
+    CtrlBreakHandler previous = set_ctrl_break_handler(count_break);
+    textscreen_check_break();  // before the first key: nothing to take
+    EXPECT_EQ(breaks, 0);
+    EXPECT_EQ(textscreen_read_key(), 0x1E61);
+    textscreen_check_break();
+    EXPECT_EQ(breaks, 1);
+    EXPECT_FALSE(read_text(dir + "/working.txt").empty());
+    textscreen_check_break();  // a key comes next
+    EXPECT_EQ(breaks, 1);
+    EXPECT_EQ(textscreen_read_key(), 0x3062);
+    textscreen_check_break();  // the break, then the wait stops it
+    EXPECT_EQ(breaks, 2);
+    EXPECT_TRUE(read_text(dir + "/later.txt").empty());
+    EXPECT_EQ(textscreen_read_key(), 0x2E63);
+    EXPECT_FALSE(read_text(dir + "/later.txt").empty());
+    set_ctrl_break_handler(previous);
+}
+
 }  // namespace

@@ -1,0 +1,3 @@
+@echo off
+rem Starts TANODRAW on the demonstration diagram.
+tanodraw demo
