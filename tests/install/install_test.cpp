@@ -8,6 +8,7 @@
 
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "install/install.h"
+#include "platform/dos.h"
 #include "tests/support/files.h"
 #include "tests/support/paths.h"
 #include "tests/support/png_read.h"
@@ -459,6 +462,30 @@ TEST_F(Installer, MissingDistributionFileStopsTheInstallation) {
     EXPECT_EQ(names_in(host("MISS")), (std::vector<std::string>{"DEMO.TNO", "PRINTERS.LST", "TANO.HLP",
                                                                  "TANODRAW.TXT", "tanodraw"}));
     EXPECT_EQ(r.out, "");
+}
+
+// After a successful run the current drive and directory are the new
+// installation's (the installer run inside this test process).
+TEST_F(Installer, LeavesTheUserInTheNewInstallation) {
+    write_file(dir + "/script", "key enter\ntype \"c:\\\\tano\\\\new\"\nkey enter\n");
+    ASSERT_EQ(chdir(dist.c_str()), 0);
+    for (char c = 'A'; c <= 'Z'; ++c) unsetenv((std::string("TANODRAW_DRIVE_") + c).c_str());
+    setenv("TANODRAW_DRIVE_A", dist.c_str(), 1);
+    setenv("TANODRAW_DRIVE_C", drive_c.c_str(), 1);
+    setenv("TANODRAW_SCRIPT", (dir + "/script").c_str(), 1);
+    unsetenv("TANOHOME");
+    dos_reinitialize();
+    ASSERT_EQ(dos_get_current_drive(), 0);
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(install_main(), 0);
+    std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("SET TANOHOME=c:\\tano\\new"), std::string::npos) << out;
+    EXPECT_TRUE(install_done);
+    EXPECT_EQ(dos_get_current_drive(), 2);
+    char current[80];
+    ASSERT_EQ(dos_get_current_directory(0, current), 0);
+    EXPECT_STREQ(current, "TANO\\NEW");
+    unsetenv("TANODRAW_SCRIPT");
 }
 
 // The installed editor, started from the new directory with TANOHOME set
