@@ -1,5 +1,5 @@
-// The diagram file: writer, reader (check, load, merge) and the safe
-// replacement of the file on disk.
+// The diagram file: writer, reader (check, load, merge) and the limits of
+// the format.
 #include "model/diagram_file.h"
 
 #include <cmath>
@@ -408,9 +408,12 @@ struct Reader {
     Record record = NO_RECORD;
     Figure* figure = nullptr;
     Connector* connector = nullptr;
-    // The check: what the count record says and what the file holds.
+    // What the count record says and what the file holds.
+    bool counted = false;
     uint32_t counted_figures = 0, counted_connectors = 0;
     uint32_t seen_figures = 0, seen_connectors = 0;
+    int max_file_id = 0;  // the largest figure id the file names
+    bool cut = false;     // the file ends inside a record
     Value value;
 };
 
@@ -503,6 +506,14 @@ void place_merged_figure(Reader& r, Figure* f) {
     }
 }
 
+// An id of the file as the diagram holds it: moved past the diagram's own
+// ids when merging.  One that would pass the largest id (a file whose ids
+// the check let through, changed since) becomes 0, which links nothing.
+int16_t merged_id(const Reader& r, int16_t id) {
+    int merged = id + r.id_offset;
+    return merged > MAX_DIAGRAM_FIGURES ? 0 : static_cast<int16_t>(merged);
+}
+
 // false when a string could not be stored for want of memory.
 bool store_figure(Reader& r, Figure* f, int tag, const Value& v) {
     switch (tag) {
@@ -518,7 +529,7 @@ bool store_figure(Reader& r, Figure* f, int tag, const Value& v) {
         if (r.merge) place_merged_figure(r, f);
         break;
     case 9: f->type = v.b; break;
-    case 10: f->id = static_cast<int16_t>(v.i + r.id_offset); break;
+    case 10: f->id = merged_id(r, v.i); break;
     case 11: f->arrows_top = v.b; break;
     case 12: f->arrows_bottom = v.b; break;
     case 13: f->arrows_right = v.b; break;
@@ -548,11 +559,11 @@ bool store_figure(Reader& r, Figure* f, int tag, const Value& v) {
 
 void store_connector(Reader& r, Connector* c, int tag, const Value& v) {
     switch (tag) {
-    case 1: c->from_id = static_cast<int16_t>(v.i + r.id_offset); break;
-    case 2: c->to_id = static_cast<int16_t>(v.i + r.id_offset); break;
+    case 1: c->from_id = merged_id(r, v.i); break;
+    case 2: c->to_id = merged_id(r, v.i); break;
     case 3: c->arrows = v.b; break;
     case 5: c->orientation = v.b; break;
-    case 6: c->label_id = static_cast<int16_t>(v.i != 0 ? v.i + r.id_offset : 0); break;
+    case 6: c->label_id = v.i != 0 ? merged_id(r, v.i) : 0; break;
     case 7: c->y1 = v.i; break;
     case 8: c->x1 = v.i; break;
     case 9: c->y2 = v.i; break;
@@ -605,6 +616,17 @@ void tidy_connector(Connector* c) {
     if (c->line_style < 0 || c->line_style > 2) c->line_style = 0;
 }
 
+// Gives the live figures the ids 1, 2, ... in list order and their
+// connectors the new ids of their ends (they are linked already).
+void number_live_figures() {
+    int16_t id = 1;
+    for (ListNode* n = list_next_node(diagram.figures, nullptr); n; n = list_next_node(diagram.figures, n))
+        static_cast<Figure*>(n->data)->id = id++;
+    for (ListNode* n = list_next_node(diagram.connectors, nullptr); n; n = list_next_node(diagram.connectors, n))
+        refresh_ids(static_cast<Connector*>(n->data));
+    settings.next_id = id;
+}
+
 // The end of a load or merge: the counters that follow the file, the page
 // geometry, the links between the objects, and every figure's view geometry
 // from its diagram geometry.  next_id and next_group are kept above every
@@ -639,6 +661,16 @@ void finish_load(Reader& r) {
     }
     if (settings.next_id <= max_id && max_id < 32767) settings.next_id = static_cast<int16_t>(max_id + 1);
     if (settings.next_group < max_group) settings.next_group = static_cast<int16_t>(max_group);
+    if (!r.merge) {
+        // The deleted figures that the open keeps are numbered from next_id
+        // on; when a file's counter or ids leave no room for them, the loaded
+        // figures are numbered densely, as the next save would number them.
+        int deleted = list_count(diagram.deleted_figures);
+        if (settings.next_id + deleted > MAX_DIAGRAM_FIGURES + 1) {
+            if (max_id + deleted <= MAX_DIAGRAM_FIGURES) settings.next_id = static_cast<int16_t>(max_id + 1);
+            else number_live_figures();
+        }
+    }
 }
 
 // The check pass's verdict on memory: the estimate for the larger of the
@@ -649,6 +681,33 @@ int memory_verdict(const Reader& r) {
     return load_need_kb(figures, connectors) > dos_free_kb() ? READ_NO_MEMORY : READ_OK;
 }
 
+// The check pass's verdict on the format's limits: the figures and
+// connectors the file holds beside those the diagram keeps (all of them when
+// merging, the deleted ones when opening), and, when merging, the file's
+// ids moved past the diagram's own.
+int room_verdict(const Reader& r) {
+    long figures = list_count(diagram.deleted_figures);
+    long connectors = list_count(diagram.deleted_connectors);
+    if (r.merge) {
+        figures += list_count(diagram.figures);
+        connectors += list_count(diagram.connectors);
+        if (figures + r.max_file_id > MAX_DIAGRAM_FIGURES) return READ_TOO_MANY;
+    }
+    if (figures + static_cast<long>(r.seen_figures) > MAX_DIAGRAM_FIGURES) return READ_TOO_MANY;
+    if (connectors + static_cast<long>(r.seen_connectors) > MAX_DIAGRAM_CONNECTORS) return READ_TOO_MANY;
+    return READ_OK;
+}
+
+// Whether the diagram may take one more figure (or connector) while
+// loading, should the file have grown since its check.
+bool room_for_figure() {
+    return list_count(diagram.figures) + list_count(diagram.deleted_figures) < MAX_DIAGRAM_FIGURES;
+}
+
+bool room_for_connector() {
+    return list_count(diagram.connectors) + list_count(diagram.deleted_connectors) < MAX_DIAGRAM_CONNECTORS;
+}
+
 // The single pass over the file.  The check reads the whole file without
 // creating anything, so that a file the load would refuse is refused before
 // the diagram changes.
@@ -656,6 +715,11 @@ int read_all(Reader& r) {
     for (const char* p = "TANO"; *p; ++p)
         if (get(r.src) != static_cast<uint8_t>(*p)) return READ_IMPROPER_FORMAT;
     if (r.merge && !r.check) {
+        // The merged ids follow the diagram's own; when the counter has run
+        // ahead of them, the diagram is numbered densely first, as a save
+        // would number it, so that the check's verdict on the ids holds.
+        long own = list_count(diagram.figures) + list_count(diagram.deleted_figures);
+        if (settings.next_id - 1 > own) number_for_file();
         r.id_offset = settings.next_id - 1;
         r.group_offset = settings.next_group;
     }
@@ -663,16 +727,26 @@ int read_all(Reader& r) {
     int result = READ_OK;
     for (;;) {
         int byte = get(r.src);
-        if (byte < 0) break;
+        if (byte < 0) {
+            r.cut = r.record != NO_RECORD;
+            break;
+        }
         if (r.record == NO_RECORD) {
             if (byte != RECORD_OPEN) continue;
             int letter = get(r.src);
-            if (letter < 0) break;
+            if (letter < 0) {
+                r.cut = true;
+                break;
+            }
             if (letter == 'G') {
                 r.record = SETTINGS_RECORD;
                 if (!r.check && !r.merge) settings.default_locks = 0;
             } else if (letter == 'F') {
                 ++r.seen_figures;
+                if (!r.check && !room_for_figure()) {
+                    result = READ_TOO_MANY;
+                    break;
+                }
                 if (!r.check && !(r.figure = new_figure())) {
                     result = READ_NO_MEMORY;
                     break;
@@ -680,6 +754,10 @@ int read_all(Reader& r) {
                 r.record = FIGURE_RECORD;
             } else if (letter == 'C') {
                 ++r.seen_connectors;
+                if (!r.check && !room_for_connector()) {
+                    result = READ_TOO_MANY;
+                    break;
+                }
                 if (!r.check && !(r.connector = blank_connector())) {
                     result = READ_NO_MEMORY;
                     break;
@@ -688,12 +766,14 @@ int read_all(Reader& r) {
             } else if (letter == '#') {
                 int figures = get16(r.src);
                 int connectors = figures < 0 ? -1 : get16(r.src);
-                if (connectors < 0) break;
-                if (r.check) {
-                    r.counted_figures = static_cast<uint32_t>(figures);
-                    r.counted_connectors = static_cast<uint32_t>(connectors);
-                    if (memory_verdict(r) != READ_OK) return READ_NO_MEMORY;
+                if (connectors < 0) {
+                    r.cut = true;
+                    break;
                 }
+                r.counted = true;
+                r.counted_figures = static_cast<uint32_t>(figures);
+                r.counted_connectors = static_cast<uint32_t>(connectors);
+                if (r.check && memory_verdict(r) != READ_OK) return READ_NO_MEMORY;
             }
             continue;
         }
@@ -705,14 +785,20 @@ int read_all(Reader& r) {
         }
         int tag = byte;
         int type = get(r.src);
-        if (type < 0) break;
-        ValueRead got = read_value(r.src, static_cast<uint8_t>(type), r.value);
+        ValueRead got = type < 0 ? VALUE_END : read_value(r.src, static_cast<uint8_t>(type), r.value);
         if (got == VALUE_TOO_LONG) {
             result = READ_IMPROPER_FORMAT;
             break;
         }
-        if (got == VALUE_END) break;
-        if (r.check) continue;
+        if (got == VALUE_END) {
+            r.cut = true;
+            break;
+        }
+        if (r.check) {
+            if (r.record == FIGURE_RECORD && tag == 10 && type == TYPE_INT && r.value.i > r.max_file_id)
+                r.max_file_id = r.value.i;
+            continue;
+        }
         if (r.record == SETTINGS_RECORD) {
             if (settings_field_type(tag) == type) store_settings(r, tag, r.value);
         } else if (r.record == FIGURE_RECORD) {
@@ -725,8 +811,17 @@ int read_all(Reader& r) {
         }
     }
 
-    if (r.check) return result != READ_OK ? result : memory_verdict(r);
+    if (r.check) {
+        if (result != READ_OK) return result;
+        if (int verdict = memory_verdict(r)) return verdict;
+        return room_verdict(r);
+    }
     finish_load(r);
+    // A file that ends before the objects it declares, or inside a record,
+    // was cut short or lost records: what it held is loaded, and the caller
+    // is told.
+    bool missing = r.counted && (r.seen_figures < r.counted_figures || r.seen_connectors < r.counted_connectors);
+    if (result == READ_OK && (r.cut || missing)) result = READ_PARTIAL;
     return result;
 }
 
@@ -745,37 +840,6 @@ int read_from(Source& src, bool merge, bool check, MergePlace place) {
     return result;
 }
 
-// The name of one of a save's own files: the target's directory and base
-// name (up to the first dot, at most eight characters; "TANOSAVE" when it
-// has none) with the extension given, or with the other extension when that
-// would be the target's own name.  Saves of different diagrams in one
-// directory so never share these files.
-bool save_file_name(const char* target, const char* extension, const char* other, char* buffer, size_t size) {
-    size_t dir = 0;
-    for (size_t i = 0; target[i]; ++i)
-        if (target[i] == '\\' || target[i] == '/' || target[i] == ':') dir = i + 1;
-    const char* last = target + dir;
-    size_t base = 0;
-    while (last[base] && last[base] != '.' && base < 8) ++base;
-    const char* stem = base ? last : "TANOSAVE";
-    if (!base) base = 8;
-    if (dir + base + 5 > size) return false;
-    std::memcpy(buffer, target, dir);
-    std::memcpy(buffer + dir, stem, base);
-    buffer[dir + base] = '.';
-    std::memcpy(buffer + dir + base + 1, extension, 4);
-    bool same = true;
-    for (size_t i = 0; same; ++i) {
-        char a = last[i], b = buffer[dir + i];
-        if (a >= 'a' && a <= 'z') a = static_cast<char>(a - 32);
-        if (b >= 'a' && b <= 'z') b = static_cast<char>(b - 32);
-        same = a == b;
-        if (!a) break;
-    }
-    if (same) std::memcpy(buffer + dir + base + 1, other, 4);
-    return true;
-}
-
 }  // namespace
 
 void write_diagram_bytes(std::vector<uint8_t>& out) {
@@ -785,61 +849,54 @@ void write_diagram_bytes(std::vector<uint8_t>& out) {
     delete s;
 }
 
-// Writes the whole file under a name of its own beside the target first, so
-// that a failed save never damages the diagram saved before.  Then the
-// fresh file takes a missing target's name, or an existing target is
-// overwritten in place from it: the file keeps its own name, which a file
-// reached through an alias would lose by being renamed, and its attributes.
-// The old contents are copied aside until the new ones are in, and put back
-// should the copy fail; were even that to fail, the copy aside is kept.
-bool write_diagram(const char* dos_path) {
-    char fresh[160], kept[160];
-    if (!dos_path || !save_file_name(dos_path, "$$$", "$$1", fresh, sizeof fresh) ||
-        !save_file_name(dos_path, "$$O", "$$2", kept, sizeof kept))
-        return false;
-    DosFile* file = dos_fopen(fresh, "wb");
-    if (!file) return false;
+bool write_diagram_stream(DosFile* file) {
+    if (!file || !diagram_within_limits()) return false;
     auto* s = new Sink;
     s->file = file;
     write_all(*s);
     flush(*s);
     bool written = !s->failed && !dos_ferror(file);
     delete s;
-    if (dos_fclose(file) != 0) written = false;
-    if (!written) {
-        dos_delete(fresh);
-        return false;
-    }
+    return written;
+}
 
-    uint8_t attributes = 0;
-    if (dos_get_attributes(dos_path, &attributes) != 0) {
-        if (dos_rename(fresh, dos_path) == 0) return true;
-        dos_delete(fresh);
+bool write_diagram(const char* dos_path) {
+    if (!dos_path || !diagram_within_limits()) return false;
+    DosFile* file = dos_replace_open(dos_path, "wb", DOS_REPLACE_READ_ONLY_TOO);
+    if (!file) return false;
+    if (!write_diagram_stream(file)) {
+        dos_replace_abandon(file);
         return false;
     }
-    if (attributes & (DOS_ATTR_DIRECTORY | DOS_ATTR_VOLUME)) {
-        dos_delete(fresh);
+    return dos_replace_commit(file, nullptr) == 0;
+}
+
+const char* const MSG_TOO_MANY_OBJECTS = "Too many objects for one diagram";
+
+const char* read_result_message(int result) {
+    switch (result) {
+    case READ_OK: return "";
+    case READ_NO_MEMORY: return "Not enough memory to load file";
+    case READ_TOO_MANY: return MSG_TOO_MANY_OBJECTS;
+    case READ_PARTIAL: return "Only part of file loaded - read-only";
+    default: return "File is improper format for load";
+    }
+}
+
+bool make_room_for(long figures, long connectors) {
+    long own = list_count(diagram.figures) + list_count(diagram.deleted_figures);
+    if (figures < 0 || connectors < 0 || own + figures > MAX_DIAGRAM_FIGURES) return false;
+    if (list_count(diagram.connectors) + list_count(diagram.deleted_connectors) + connectors > MAX_DIAGRAM_CONNECTORS)
         return false;
-    }
-    if (attributes & DOS_ATTR_READ_ONLY)
-        dos_set_attributes(dos_path, static_cast<uint8_t>(attributes & ~DOS_ATTR_READ_ONLY));
-    uint8_t kept_attributes = 0;
-    if (dos_get_attributes(kept, &kept_attributes) == 0 && !(kept_attributes & DOS_ATTR_DIRECTORY)) {
-        dos_set_attributes(kept, 0);  // one left behind by an interrupted save
-        dos_delete(kept);
-    }
-    bool kept_free = dos_get_attributes(kept, &kept_attributes) != 0;
-    bool replaced = false, restored = false;
-    if (kept_free && dos_copy_file(dos_path, kept) == 0) {
-        replaced = dos_copy_file(fresh, dos_path) == 0;
-        restored = replaced || dos_copy_file(kept, dos_path) == 0;
-    } else {
-        restored = true;  // the target was not touched
-    }
-    if (restored && kept_free) dos_delete(kept);
-    dos_delete(fresh);
-    dos_set_attributes(dos_path, attributes);
-    return replaced;
+    if (settings.next_id - 1 + figures > MAX_DIAGRAM_FIGURES) number_for_file();
+    return true;
+}
+
+bool diagram_within_limits() {
+    long figures = list_count(diagram.figures) + list_count(diagram.deleted_figures);
+    int16_t connectors = list_count(diagram.connectors);
+    return list_count(diagram.figures) >= 0 && list_count(diagram.deleted_figures) >= 0 &&
+           figures <= MAX_DIAGRAM_FIGURES && connectors >= 0 && connectors <= MAX_DIAGRAM_CONNECTORS;
 }
 
 int read_diagram_bytes(const uint8_t* data, size_t size, bool merge, bool check, MergePlace place) {

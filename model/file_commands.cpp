@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/config.h"
+#include "core/controls.h"
 #include "core/panel.h"
 #include "core/startup.h"
 #include "display/pointer.h"
@@ -21,7 +22,12 @@ char previous_file[81] = "";
 char dialog_directory[81] = "";
 uint8_t undelete_available = 0;
 uint8_t paste_available = 0;
+static bool ask_yes_no(const char* text);
+
 void (*file_message)(const char* text) = show_message;
+bool (*file_question)(const char* text) = ask_yes_no;
+
+const char* const MSG_CHANGED_ON_DISK = "File changed on disk since it was opened - overwrite? (Y/N)";
 
 // Appends text to buffer (of size characters), cutting what does not fit.
 static void append(char* buffer, size_t size, const char* text) {
@@ -101,12 +107,8 @@ bool open_diagram(const char* name) {
     if (DosFile* file = dos_fopen(name, "rb")) {
         int result = read_diagram(file, false, true);
         dos_fclose(file);
-        if (result == READ_IMPROPER_FORMAT) {
-            file_message("File is improper format for load");
-            return false;
-        }
-        if (result == READ_NO_MEMORY) {
-            file_message("Not enough memory to load file");
+        if (result != READ_OK) {
+            file_message(read_result_message(result));
             return false;
         }
     } else if (access_error_count != 0) {
@@ -126,12 +128,15 @@ bool open_diagram(const char* name) {
     diagram.read_only = 0;
 
     int result = READ_OK;
+    DosFileStamp loaded{};  // no file: a new diagram
     if (DosFile* file = dos_fopen(name, "rb")) {
         result = read_diagram(file, false, false);
+        if (dos_stream_stamp(file, &loaded) != 0) loaded = DosFileStamp{1, 0, 0};  // unknown: differs from any file
         uint8_t attributes = 0;
         if (dos_get_attributes(name, &attributes) == 0 && (attributes & DOS_ATTR_READ_ONLY)) diagram.read_only = 1;
         dos_fclose(file);
     }
+    remember_stamp(name, loaded);
     if (result != READ_OK) diagram.read_only = 1;
     renumber_deleted();
 
@@ -143,8 +148,8 @@ bool open_diagram(const char* name) {
     panel_draw();
     redraw_view();
     if (result != READ_OK) {
-        file_message(result == READ_NO_MEMORY ? "Not enough memory to load file" : "File is improper format for load");
-        file_message("Only part of file loaded - read-only");
+        if (result != READ_PARTIAL) file_message(read_result_message(result));
+        file_message(read_result_message(READ_PARTIAL));
     }
     return true;
 }
@@ -152,8 +157,9 @@ bool open_diagram(const char* name) {
 // The backup copy of a save: the diagram's file copied to the new name with
 // the backup extension in place of its own ("CHART.TNO" gives "CHART.bak").
 // Only the last component's extension is replaced, so that a dot in a
-// directory name does not move the copy elsewhere.  A failed copy does not
-// stop the save.
+// directory name does not move the copy elsewhere.  The copy replaces an
+// older backup whole or not at all, so that a copy cut short (a full disk)
+// leaves the previous backup.  A failed copy does not stop the save.
 static void make_backup(const char* name) {
     char target[96];
     size_t base = std::strlen(name);
@@ -169,33 +175,137 @@ static void make_backup(const char* name) {
     dos_copy_file(diagram.file_name, target);
 }
 
-// A failed save keeps the file saved before; a file that the check of the
-// save created for it goes again, as an empty file is no diagram.
+// ---------------------------------------------------------------- changed on disk
+
+// What the files this editor opened or saved held then, by full DOS name
+// (upper case), so that a save over one of them can tell whether another
+// program or another editor has changed it since.  The last few files are
+// kept: the diagram's own, and those Save As and Write wrote.
+namespace {
+
+struct KnownFile {
+    char path[100];
+    DosFileStamp stamp;
+};
+KnownFile known_files[8];
+int known_next = 0;
+
+bool full_name(const char* name, char* path, size_t size) {
+    if (dos_full_path(name, path, size) != 0) return false;
+    for (char* p = path; *p; ++p)
+        if (*p >= 'a' && *p <= 'z') *p = static_cast<char>(*p - 32);
+    return true;
+}
+
+KnownFile* known_file(const char* path) {
+    for (KnownFile& k : known_files)
+        if (k.path[0] && std::strcmp(k.path, path) == 0) return &k;
+    return nullptr;
+}
+
+}  // namespace
+
+void remember_stamp(const char* name, const DosFileStamp& stamp) {
+    char path[100];
+    if (!full_name(name, path, sizeof path)) return;
+    KnownFile* k = known_file(path);
+    if (!k) {
+        k = &known_files[known_next];
+        known_next = (known_next + 1) % 8;
+        std::strcpy(k->path, path);
+    }
+    k->stamp = stamp;
+}
+
+bool changed_on_disk(const char* name) {
+    char path[100];
+    if (!full_name(name, path, sizeof path)) return false;
+    const KnownFile* k = known_file(path);
+    if (!k) return false;
+    DosFileStamp now{};
+    if (dos_file_stamp(name, &now) != 0) return true;
+    return !dos_same_stamp(now, k->stamp);
+}
+
+// A question in a box at the pointer, answered with a key: Y (either case)
+// is yes; any other key or a mouse button is no.
+static bool ask_yes_no(const char* text) {
+    int n = static_cast<int>(std::strlen(text));
+    int16_t top = static_cast<int16_t>(pointer_y - 12);
+    int16_t left = static_cast<int16_t>(pointer_x + 5);
+    soft_pointer_hide();
+    popup_open(top, left, 15, n * (char_width + 1) - 1 + 10, "");
+    uint16_t saved = current_colour;
+    current_colour = static_cast<uint16_t>(drawing_colour ^ background_colour);
+    draw_string(top + 15, left + 5, text);
+    current_colour = saved;
+
+    beep();
+    pointer_show();
+    soft_pointer_show();
+    bool yes = false;
+    uint8_t c = wait_buttons_released(true, false);
+    if (c != 0) {
+        yes = c == 'y' || c == 'Y';
+    } else {
+        for (;;) {
+            EventKind event = wait_event(true, false);
+            if (event == MOTION) continue;
+            if (event == KEY) {
+                c = read_console_char();
+                if (c == 0) read_console_char();
+                yes = c == 'y' || c == 'Y';
+            }
+            break;
+        }
+    }
+    pointer_hide();
+    soft_pointer_hide();
+    popup_close(false);
+    return yes;
+}
+
+// ---------------------------------------------------------------- saving
+
+// The new file replaces the old one whole, through the DOS layer's
+// replacement, or not at all: a save that fails at any step keeps the file
+// saved before and the diagram stays modified; no file of the save's own is
+// left with a DOS name.  Before a file this editor opened or saved is
+// overwritten, it is compared with what it held then; when another program
+// changed it meanwhile, the user is asked first, and "no" writes nothing.
 bool save_diagram_as(const char* name) {
-    uint8_t attributes = 0;
-    bool existed = dos_get_attributes(name, &attributes) == 0;
-    DosFile* probe = dos_fopen(name, "ab");
-    if (!probe) {
+    if (!diagram_within_limits()) {
+        file_message(MSG_TOO_MANY_OBJECTS);
+        return false;
+    }
+    DosFile* out = dos_replace_open(name, "wb", 0);
+    if (!out) {
         file_message("Could not open file for saving");
         return false;
     }
-    dos_fclose(probe);
+    if (changed_on_disk(name) && !file_question(MSG_CHANGED_ON_DISK)) {
+        dos_replace_abandon(out);
+        return false;
+    }
 
-    diagram.modified = 0;
     PointerShape shape = current_pointer_shape();
     set_pointer_shape(POINTER_BUSY);
     if (backup_enabled) make_backup(name);
     else clock_delay_ms(1000);
     // The file holds no selection: everything is deselected first.
     deselect_all();
-    bool written = write_diagram(name);
+    DosFileStamp written{};
+    bool saved = write_diagram_stream(out);
+    if (saved) saved = dos_replace_commit(out, &written) == 0;
+    else dos_replace_abandon(out);
     set_pointer_shape(shape);
-    if (!written) {
-        if (!existed) dos_delete(name);
-        diagram.modified = 1;
+    if (!saved) {
         file_message("Could not save file - check disk");
+        return false;
     }
-    return written;
+    diagram.modified = 0;
+    remember_stamp(name, written);
+    return true;
 }
 
 int save_feature() {

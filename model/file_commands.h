@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+struct DosFileStamp;
+
 // Builds the path of a program file: the TANOUSER directory when user_first
 // and it is set, else the TANOHOME directory, else the name alone (the
 // current directory).  buffer holds size characters; a path that does not
@@ -15,11 +17,23 @@ void home_path(char* buffer, size_t size, const char* name, bool user_first);
 // that name.  False (with its message shown) when the file cannot be used.
 bool open_diagram(const char* name);
 
-// Saves the diagram under name: checks that the file can be written, makes
-// the backup copy when backups are on, and writes.  False (with its message
-// shown) when the file could not be opened or written; a failed write keeps
-// the old file and leaves the diagram marked modified.
+// Saves the diagram under name: checks that the diagram fits in the format
+// and that the file can be written, asks before overwriting a file that
+// changed on disk since this editor opened or saved it, makes the backup
+// copy when backups are on, and writes through the DOS layer's replacement
+// of a file.  False (with its message shown, or the question answered no)
+// when nothing was saved: the old file is then as it was and the diagram
+// stays marked modified.
 bool save_diagram_as(const char* name);
+
+// What a file held when this editor last opened or saved it (its stamp,
+// platform/dos.h); remembered for the last few files by their full DOS
+// name.  changed_on_disk: the file now holds something else (another program
+// or editor saved it, made it or removed it); false for a file not
+// remembered.
+void remember_stamp(const char* name, const DosFileStamp& stamp);
+bool changed_on_disk(const char* name);
+extern const char* const MSG_CHANGED_ON_DISK;  // "File changed on disk since it was opened - overwrite? (Y/N)"
 
 // Feature Save (79): saves under the diagram's own name unless the diagram
 // is read-only.
@@ -35,8 +49,10 @@ extern uint8_t undelete_available;
 extern uint8_t paste_available;
 
 // The messages of the file commands go through here (show_message unless a
-// test watches them).
+// test watches them), and their yes-or-no questions (a box at the pointer
+// answered with Y for yes, any other key or a button for no).
 extern void (*file_message)(const char* text);
+extern bool (*file_question)(const char* text);
 
 // Feature Exit: ends the program, asking first about unsaved changes.
 int exit_feature();

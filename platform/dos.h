@@ -101,6 +101,69 @@ int dos_fileno(DosFile* f);
 DosFile* dos_stdout();
 DosFile* dos_stderr();
 
+// ---------------------------------------------------------------- replacing a user's file
+// Every write that replaces a user's file (or makes it the first time) goes
+// through here, so that no crash, full disk, failing call or second program
+// saving at the same moment can leave the file cut short, mixed or gone:
+//
+//     DosFile* f = dos_replace_open("C:\\CHARTS\\CHART.TNO", "wb", 0);
+//     if (!f) ...          // cannot be written (dos_last_error(): 5 read-only,
+//                          // a folder or a device, 3 no such folder, ...);
+//                          // nothing was touched
+//     dos_fwrite(...), dos_fprintf(f, ...) ...   // the new contents
+//     if (dos_replace_commit(f, &written) != 0) ... // failed: the old file is as it was
+//     // or dos_replace_abandon(f) to give up: the old file is as it was
+//
+// The new bytes go to a temporary host file created exclusively in the
+// target's host folder, under a name that no DOS listing shows and no DOS
+// name reaches.  The commit flushes it to the disk, gives it the target's
+// permission bits (a new file gets those of a file the layer creates), renames
+// it over the target's host name (a symbolic link stays: the file it points to
+// is replaced) and flushes the folder.  At every instant the target holds its
+// old or its new complete contents; nothing but the temporary file is ever
+// removed, and a temporary file left by a process that was killed is removed
+// by the next replacement in its folder.
+//
+// A folder that takes no new file (a writable file in a read-only folder) is
+// handled in place: the new bytes wait in a temporary file in the user folder
+// (TANOUSER); at the commit the old contents are first copied to a recovery
+// file there (NAME.~01, the first free number, a name no user file had), then
+// the target is rewritten and flushed, and the recovery copy is removed.
+// Should the rewrite fail, the old contents are put back from it; should even
+// that fail, the recovery copy stays.
+//
+// A read-only target is refused (5) unless DOS_REPLACE_READ_ONLY_TOO is
+// given; it then stays read-only.  Any failure of the commit, also one after
+// the new contents took the name (the folder's flush), returns its DOS error.
+enum DosReplaceFlags : unsigned { DOS_REPLACE_READ_ONLY_TOO = 1 };
+
+// What a file held: its size and a 64-bit hash of its bytes.  Two stamps
+// differ when the file was changed in between (or made, or removed).
+struct DosFileStamp {
+    uint8_t exists;
+    uint32_t size;
+    uint64_t hash;
+};
+bool dos_same_stamp(const DosFileStamp& a, const DosFileStamp& b);
+
+// mode: "w" or "wt" (text) or "wb" (binary), as for dos_fopen.
+DosFile* dos_replace_open(const char* dos_path, const char* mode, unsigned flags);
+// Makes the written bytes the file's contents and closes the stream (also
+// when it fails); 0 or a DOS error.  written, when not null, gets the stamp
+// of the contents the file now has.
+int dos_replace_commit(DosFile* f, DosFileStamp* written);
+// Closes the stream without changing the file.  Closing a replacement's
+// stream with dos_fclose does the same.
+void dos_replace_abandon(DosFile* f);
+// The whole replacement in one call, for bytes already in memory (binary).
+int dos_replace_file(const char* dos_path, const void* bytes, size_t size, unsigned flags);
+
+// The stamp of the file a path names now (exists 0 when there is none; 0
+// is returned then too), or of an open stream's file, read from its start
+// without moving the stream.  0 or a DOS error.
+int dos_file_stamp(const char* dos_path, DosFileStamp* stamp);
+int dos_stream_stamp(DosFile* f, DosFileStamp* stamp);
+
 // ---------------------------------------------------------------- files, directories
 int dos_get_attributes(const char* path, uint8_t* attributes);  // 0 or DOS error
 int dos_set_attributes(const char* path, uint8_t attributes);   // only read-only changes the host
@@ -188,3 +251,19 @@ int run_command(const char* command_line);
 // the environment, open searches' caches) and reads them anew from the host
 // environment.  Open files stay open.
 void dos_reinitialize();
+
+// Fault injection for the tests of the save path.  The host calls by which
+// the layer writes and replaces files (create, open, write, read, fsync,
+// chmod, truncate, rename, unlink, close) are counted from
+// dos_test_count_host_calls() on.  dos_test_fail_host_call(n, err) makes the
+// n-th counted call (1 = the first) fail with the host error number err, or,
+// when err is 0, kills the process (SIGKILL) just before it; it starts
+// counting when that is not on yet, and may be given for several calls.
+// dos_test_host_calls_off() stops counting and forgets the failures.
+void dos_test_count_host_calls();
+void dos_test_fail_host_call(int n, int err);
+void dos_test_host_calls_off();
+int dos_test_host_call_count();                  // calls counted so far
+const char* dos_test_host_call_name(int index);  // of call 1, 2, ...; null beyond
+// The prefix of the host names of the temporary files of replacements.
+extern const char* const DOS_REPLACE_TEMP_PREFIX;

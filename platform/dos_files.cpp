@@ -57,6 +57,16 @@ int allocate_handle() {
     return fail_minus1(DOS_E_TOO_MANY_FILES);
 }
 
+// Resolves for creating: when a folder on the way is missing and the path
+// lies in the user's configuration folder that was never written, that
+// folder is created and the path resolved again.
+int resolve_for_create(const char* path, Resolved* r, DosPath* parsed) {
+    if (int error = parse_path(path, parsed)) return error;
+    int error = resolve(*parsed, true, r);
+    if (error == DOS_E_PATH_NOT_FOUND && create_user_folder_for(*parsed)) error = resolve(*parsed, true, r);
+    return error;
+}
+
 }  // namespace dos_internal
 
 using namespace dos_internal;
@@ -75,15 +85,6 @@ bool last_component_device(const char* path, int* device) {
     return *name && is_device_name(name, device);
 }
 
-// Resolves for creating: when a folder on the way is missing and the path
-// lies in the user's configuration folder that was never written, that
-// folder is created and the path resolved again.
-int resolve_for_create(const char* path, Resolved* r, DosPath* parsed) {
-    if (int error = parse_path(path, parsed)) return error;
-    int error = resolve(*parsed, true, r);
-    if (error == DOS_E_PATH_NOT_FOUND && create_user_folder_for(*parsed)) error = resolve(*parsed, true, r);
-    return error;
-}
 
 // The one opening routine behind dos_open, dos_create and the streams.
 int open_handle(const char* path, bool readable, bool writable, bool create, bool truncate, uint8_t attributes) {
@@ -157,10 +158,6 @@ std::string host_name_of(const std::string& host) {
 // Bumped by every change the layer makes to a folder, so that a directory
 // search does not go on from a stale listing.
 unsigned change_generation = 0;
-
-void note_change() {
-    ++change_generation;
-}
 
 // The listing a directory search goes on from, kept between calls while the
 // folder is unchanged.
@@ -271,6 +268,10 @@ int search_step(DosFindData* data, bool fresh) {
 
 }  // namespace
 
+void dos_internal::note_change() {
+    ++change_generation;
+}
+
 // ---------------------------------------------------------------- handles
 
 int dos_open(const char* path, int mode) {
@@ -296,10 +297,14 @@ int dos_close(int handle) {
     Handle* h = handle_at(handle);
     if (!h) return fail(DOS_E_INVALID_HANDLE);
     if (handle < 3) return 0;  // the console stays open
+    if (h->replacing) {
+        abandon_replacement(handle);  // the file stays as it was
+        return 0;
+    }
     int error = 0;
     if (h->device != DEV_NONE) {
         error = close_device(h);
-    } else if (close(h->fd) != 0) {
+    } else if (h->fd >= 0 && host_close(h->fd) != 0) {
         error = error_from_errno(errno, true);
     }
     *h = Handle();
@@ -334,7 +339,7 @@ long dos_write(int handle, const void* buffer, size_t bytes) {
     size_t done = 0;
     const char* p = static_cast<const char*>(buffer);
     while (done < bytes) {
-        ssize_t n = write(h->fd, p + done, bytes - done);
+        ssize_t n = host_write(h->fd, p + done, bytes - done);
         if (n > 0) {
             done += static_cast<size_t>(n);
         } else if (n < 0 && errno == EINTR) {
@@ -577,7 +582,6 @@ int copy_one(const Resolved& source, const char* to) {
         close(in);
         return fail(DOS_E_ACCESS_DENIED);
     }
-    int out;
     if (exists) {
         struct stat to_st;
         if (stat(dest_host.c_str(), &to_st) != 0 || !S_ISREG(to_st.st_mode) || read_only(to_st) ||
@@ -585,16 +589,16 @@ int copy_one(const Resolved& source, const char* to) {
             close(in);
             return fail(DOS_E_ACCESS_DENIED);
         }
-        out = open(dest_host.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    } else {
-        out = open(dest_host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, (from_st.st_mode & 0777) | S_IWUSR);
     }
-    if (out < 0) {
-        int error = error_from_errno(errno, true);
+    // The copy replaces the destination whole, or not at all.
+    mode_t mode = (from_st.st_mode & 0777) | S_IWUSR;
+    struct timespec times[2] = {from_st.st_atim, from_st.st_mtim};
+    int out;
+    if (begin_replacement(dest_host, parsed.drive, 0, exists ? nullptr : &mode, times, &out) < 0) {
+        int error = dos_last_error();
         close(in);
         return fail(error);
     }
-    note_change();
     int error = 0;
     char buffer[65536];
     for (;;) {
@@ -605,25 +609,17 @@ int copy_one(const Resolved& source, const char* to) {
             break;
         }
         if (n == 0) break;
-        ssize_t done = 0;
-        while (done < n) {
-            ssize_t w = write(out, buffer + done, static_cast<size_t>(n - done));
-            if (w < 0 && errno == EINTR) continue;
-            if (w <= 0) {
-                error = DOS_E_WRITE_FAULT;
-                break;
-            }
-            done += w;
+        if (dos_write(out, buffer, static_cast<size_t>(n)) != n) {
+            error = DOS_E_WRITE_FAULT;
+            break;
         }
-        if (error) break;
     }
     close(in);
-    if (!error) {
-        struct timespec times[2] = {from_st.st_atim, from_st.st_mtim};
-        futimens(out, times);
+    if (error) {
+        abandon_replacement(out);
+        return fail(error);
     }
-    if (close(out) != 0 && !error) error = DOS_E_WRITE_FAULT;
-    return error ? fail(error) : 0;
+    return commit_replacement(out, nullptr);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 namespace dos_internal {
@@ -78,7 +79,8 @@ struct Entry {
 
 // The entries of one host directory with their DOS names, in ascending order
 // of the DOS name.  Entries whose links lead outside real_root (or nowhere)
-// are left out.  Returns false when the directory cannot be read.
+// and the temporary files of replacements are left out.  Returns false when
+// the directory cannot be read.
 bool list_directory(const std::string& host_dir, const std::string& real_root, std::vector<Entry>* entries);
 // Computes the DOS names of a set of host names (all of one directory):
 // valid 8.3 names in upper case, the others NAME~N.EXT aliases.
@@ -135,6 +137,8 @@ struct Handle {
     bool written = false;    // files: written since opened
     int drive = 0;
     int child = -1;          // pid of the command a printer port pipes into
+    bool broken = false;     // devices: a Ctrl-Break ended a wait; the port takes nothing more
+    bool replacing = false;  // files: the temporary file of a replacement (platform/dos_replace.cpp)
 };
 
 constexpr int MAX_HANDLES = 40;
@@ -148,5 +152,44 @@ int open_device(int device, bool for_write);
 int close_device(Handle* h);  // 0 or DOS error
 long write_device(Handle* h, const void* buffer, size_t bytes);
 long read_device(Handle* h, void* buffer, size_t bytes);
+
+// ---------------------------------------------------------------- files
+// Resolves for creating: a missing default user folder on the way is made.
+int resolve_for_create(const char* path, Resolved* r, DosPath* parsed);
+// A folder changed: directory searches read it afresh.
+void note_change();
+// Opens a stream on a handle already open for writing (binary, or text
+// with the DOS translation); null when there is no memory for it.
+DosFile* stream_on_handle(int handle, bool binary);
+// Writes out what a stream holds and frees it without closing its handle;
+// returns the handle, and in *failed whether any write of it failed.
+int stream_release(DosFile* f, bool* failed);
+
+// ---------------------------------------------------------------- replacing
+// A replacement of the file at host path target (which need not exist),
+// on a new handle open for writing; -1 with the error set.  mode, when not
+// null, is given to the new file in place of the target's or the default
+// permission bits; times, when not null, become its access and modification
+// times.
+int begin_replacement(const std::string& target, int drive, unsigned flags, const mode_t* mode,
+                      const struct timespec* times, int* handle);
+int commit_replacement(int handle, DosFileStamp* written);  // closes the handle; 0 or DOS error
+void abandon_replacement(int handle);                        // closes the handle
+// Whether a host name is that of a replacement's temporary file (no listing
+// shows it).
+bool is_replacement_temp(const std::string& host_name);
+
+// The host calls of the writes and replacements, counted and made to fail
+// by the tests (dos_test_fail_host_call).
+int host_open(const char* path, int flags, mode_t mode = 0);
+ssize_t host_write(int fd, const void* buffer, size_t bytes);
+ssize_t host_pread(int fd, void* buffer, size_t bytes, off_t at);
+ssize_t host_pwrite(int fd, const void* buffer, size_t bytes, off_t at);
+int host_fsync(int fd);
+int host_fchmod(int fd, mode_t mode);
+int host_ftruncate(int fd, off_t size);
+int host_rename(const char* from, const char* to);
+int host_unlink(const char* path);
+int host_close(int fd);
 
 }  // namespace dos_internal

@@ -242,6 +242,7 @@ bool list_directory(const std::string& host_dir, const std::string& real_root, s
     while (struct dirent* d = readdir(dir)) {
         std::string name = d->d_name;
         if (name == "." || name == "..") continue;
+        if (is_replacement_temp(name)) continue;  // a save's own file: never a DOS name
         Entry e;
         e.host_name = name;
         std::string host = join_host(host_dir, name);

@@ -190,6 +190,28 @@ DosFile* dos_fopen(const char* dos_path, const char* mode) {
     return f;
 }
 
+DosFile* dos_internal::stream_on_handle(int handle, bool binary) {
+    DosFile* f = static_cast<DosFile*>(dos_alloc(sizeof(DosFile)));
+    if (!f) return nullptr;
+    std::memset(f, 0, sizeof *f);
+    f->handle = handle;
+    f->text = !binary;
+    f->translate = !binary;
+    f->can_write = true;
+    f->last = LAST_NONE;
+    return f;
+}
+
+int dos_internal::stream_release(DosFile* f, bool* failed) {
+    bool ok = true;
+    if (f->last == LAST_WRITE) ok = flush_out(f);
+    if (f->error) ok = false;
+    *failed = !ok;
+    int handle = f->handle;
+    dos_free(f);
+    return handle;
+}
+
 size_t dos_fread(void* buffer, size_t bytes, DosFile* f) {
     if (!buffer || !readable(f)) return 0;
     unsigned char* out = static_cast<unsigned char*>(buffer);

@@ -616,7 +616,9 @@ TEST_F(DiagramFile, FilesNotStartingWithTanoAreImproper) {
 }
 
 // Every prefix of a good file loads what it holds, and never keeps a
-// connector without both ends.
+// connector without both ends.  Once the count record has begun, a prefix
+// says that it is only part of the file: it ends inside a record or before
+// the objects the count record declares.
 TEST_F(DiagramFile, TruncatedFilesLoadWhatTheyHave) {
     Bytes file = fixture();
     for (size_t n = 4; n <= file.size(); ++n) {
@@ -624,7 +626,8 @@ TEST_F(DiagramFile, TruncatedFilesLoadWhatTheyHave) {
         clear_diagram();
         Bytes part(file.begin(), file.begin() + static_cast<long>(n));
         ASSERT_EQ(check(part), READ_OK);
-        ASSERT_EQ(load(part), READ_OK);
+        bool cut = n > kHeader.size() && n < file.size();
+        ASSERT_EQ(load(part), cut ? READ_PARTIAL : READ_OK);
         expect_consistent();
         if (::testing::Test::HasFailure()) break;
     }

@@ -4,6 +4,7 @@
 // losing the file saved before.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -31,6 +32,15 @@ namespace {
 
 std::vector<std::string> messages;
 void record_message(const char* text) { messages.push_back(text); }
+
+// The questions asked, and the answer they all get.
+std::vector<std::string> questions;
+bool answer = true;
+bool record_question(const char* text) {
+    questions.push_back(text);
+    return answer;
+}
+bool (*const real_question)(const char*) = file_question;
 
 bool host_exists(const std::string& path) {
     struct stat st;
@@ -92,9 +102,14 @@ protected:
         clear_diagram();
         messages.clear();
         file_message = record_message;
+        questions.clear();
+        answer = true;
+        file_question = record_question;
         backup_enabled = 0;
     }
     void TearDown() override {
+        dos_test_host_calls_off();
+        file_question = real_question;
         file_message = show_message;
         backup_enabled = 0;
         clear_diagram();
@@ -319,23 +334,20 @@ TEST_F(FileCommands, FailedWriteKeepsThePreviousFile) {
     EXPECT_FALSE(host_exists(host("NEW.TNO")));
 }
 
-// The temporary file cannot be made (its name is taken by a directory).
-// It is named after the diagram, so that saves of different diagrams in one
-// folder never share it: the saves of the others go on.
-TEST_F(FileCommands, UnwritableTemporaryFileKeepsThePreviousFile) {
+// Files and folders of the user's named as a save's own files once were
+// (NAME.$$$, NAME.$$O) neither stop a save nor are touched by it.
+TEST_F(FileCommands, FilesNamedLikeOldSideFilesAreLeftAlone) {
     write_file(host("CHART.TNO"), "previous contents");
     ASSERT_EQ(dos_mkdir("D:\\CHART.$$$"), 0);
+    write_file(host("CHART.$$O"), "mine");
     box_at(1000, 1000);
-    EXPECT_FALSE(save_diagram_as("D:\\CHART.TNO"));
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0], "Could not save file - check disk");
-    EXPECT_EQ(read_file(host("CHART.TNO")), "previous contents");
-    messages.clear();
-    EXPECT_TRUE(save_diagram_as("D:\\OTHER.TNO"));
+    EXPECT_TRUE(save_diagram_as("D:\\CHART.TNO"));
     EXPECT_TRUE(messages.empty());
-    EXPECT_EQ(read_file(host("OTHER.TNO")), file_of_diagram());
-    EXPECT_FALSE(host_exists(host("OTHER.$$$")));
-    EXPECT_FALSE(host_exists(host("OTHER.$$O")));
+    EXPECT_EQ(read_file(host("CHART.TNO")), file_of_diagram());
+    uint8_t attributes = 0;
+    ASSERT_EQ(dos_get_attributes("D:\\CHART.$$$", &attributes), 0);
+    EXPECT_TRUE(attributes & DOS_ATTR_DIRECTORY);
+    EXPECT_EQ(read_file(host("CHART.$$O")), "mine");
 }
 
 // A diagram saved under the name of a save's own file is not lost to it.
@@ -402,6 +414,192 @@ TEST_F(FileCommands, SavedFileOpensAgain) {
     ASSERT_TRUE(open_diagram("D:\\ROUND.TNO"));
     ASSERT_TRUE(save_diagram_as("D:\\ROUND.TNO"));
     EXPECT_EQ(read_file(host("ROUND.TNO")), saved);
+}
+
+// ---------------------------------------------------------------- failures of every step
+
+// The DOS names in the drive's folder.
+std::vector<std::string> dos_listing() {
+    std::vector<std::string> names;
+    DosFindData found;
+    for (int error = dos_find_first("D:\\*.*", DOS_ATTR_HIDDEN | DOS_ATTR_DIRECTORY, &found); error == 0;
+         error = dos_find_next(&found))
+        names.push_back(found.name);
+    return names;
+}
+
+// Every host call that a save makes fails in turn, with the backup copy off
+// and on.  A failure before the new file takes the name keeps the file saved
+// before; one after it (the folder's flush) leaves the new file; either way
+// the user is told and the diagram stays modified.  A failure of the backup
+// copy keeps the backup made before and the save goes on.  No file with a
+// DOS name is ever left beside them.
+TEST_F(FileCommands, EveryFailingHostCallOfASaveKeepsTheSavedFile) {
+    const std::string previous = "previous contents", older = "the older backup";
+    std::strcpy(diagram.file_name, "D:\\CHART.TNO");
+    for (int i = 0; i < 30; ++i) box_at(static_cast<int16_t>(1000 + 50 * i), 1000, "a text of some length");
+    const std::string saved = file_of_diagram();
+    for (int backup : {0, 1}) {
+        backup_enabled = static_cast<uint8_t>(backup);
+        auto reset = [&] {
+            write_file(host("CHART.TNO"), previous);
+            write_file(host("CHART.BAK"), older);
+            diagram.modified = 1;
+            messages.clear();
+        };
+        reset();
+        dos_test_count_host_calls();
+        ASSERT_TRUE(save_diagram_as("D:\\CHART.TNO"));
+        std::vector<std::string> names;
+        for (int i = 1; i <= dos_test_host_call_count(); ++i) names.push_back(dos_test_host_call_name(i));
+        dos_test_host_calls_off();
+        ASSERT_EQ(read_file(host("CHART.BAK")), backup ? previous : older);
+        // The save's own file is made first; the backup copy follows, up to
+        // the flush of the folder after its rename; the last rename is the save's.
+        int backup_end = 0, rename_at = 0;
+        for (int i = 1; i <= static_cast<int>(names.size()); ++i) {
+            if (names[static_cast<size_t>(i - 1)] != "rename") continue;
+            if (backup && !backup_end) backup_end = i + 3;
+            rename_at = i;
+        }
+        ASSERT_EQ(names.front(), "create");
+        ASSERT_GT(rename_at, backup_end);
+
+        for (int n = 1; n <= static_cast<int>(names.size()); ++n) {
+            SCOPED_TRACE("backup " + std::to_string(backup) + ", call " + std::to_string(n) + " " +
+                         names[static_cast<size_t>(n - 1)]);
+            reset();
+            dos_test_fail_host_call(n, EIO);
+            bool ok = save_diagram_as("D:\\CHART.TNO");
+            dos_test_host_calls_off();
+            std::string now = read_file(host("CHART.TNO")), bak = read_file(host("CHART.BAK"));
+            if (n > 1 && n <= backup_end) {
+                EXPECT_TRUE(ok);
+                EXPECT_TRUE(messages.empty());
+                EXPECT_EQ(diagram.modified, 0);
+                EXPECT_TRUE(now == saved);
+                EXPECT_TRUE(bak == older || bak == previous) << bak;
+            } else {
+                EXPECT_FALSE(ok);
+                EXPECT_EQ(messages, std::vector<std::string>{n == 1 ? "Could not open file for saving"
+                                                                    : "Could not save file - check disk"});
+                EXPECT_EQ(diagram.modified, 1);
+                EXPECT_TRUE(now == (n <= rename_at ? previous : saved));
+                EXPECT_EQ(bak, backup && n > backup_end ? previous : older);
+            }
+            EXPECT_EQ(dos_listing(), (std::vector<std::string>{"CHART.BAK", "CHART.TNO"}));
+        }
+    }
+}
+
+// ---------------------------------------------------------------- changed on disk
+
+// A file this editor opened, changed by another program since, is not
+// overwritten without asking; no writes nothing and keeps the diagram
+// modified.  The editor's own saves ask nothing.
+TEST_F(FileCommands, AFileChangedOnDiskIsOverwrittenOnlyWhenTheUserSaysSo) {
+    box_at(1000, 1000, "mine");
+    write_file(host("CHART.TNO"), file_of_diagram());
+    clear_diagram();
+    ASSERT_TRUE(open_diagram("D:\\CHART.TNO"));
+    box_at(2000, 2000, "more");
+    diagram.modified = 1;
+    ASSERT_TRUE(save_diagram_as("D:\\CHART.TNO"));
+    ASSERT_TRUE(save_diagram_as("D:\\CHART.TNO"));
+    EXPECT_TRUE(questions.empty());
+
+    write_file(host("CHART.TNO"), "another editor's diagram");
+    diagram.modified = 1;
+    answer = false;
+    save_feature();
+    EXPECT_EQ(questions, std::vector<std::string>{"File changed on disk since it was opened - overwrite? (Y/N)"});
+    EXPECT_EQ(read_file(host("CHART.TNO")), "another editor's diagram");
+    EXPECT_EQ(diagram.modified, 1);
+    EXPECT_TRUE(messages.empty());
+
+    answer = true;
+    questions.clear();
+    save_feature();
+    EXPECT_EQ(questions.size(), 1u);
+    EXPECT_EQ(read_file(host("CHART.TNO")), file_of_diagram());
+    EXPECT_EQ(diagram.modified, 0);
+
+    // A new diagram whose file another editor made meanwhile is asked about
+    // too.
+    ASSERT_TRUE(open_diagram("D:\\NEW.TNO"));
+    write_file(host("NEW.TNO"), "made by another");
+    questions.clear();
+    answer = false;
+    EXPECT_FALSE(save_diagram_as("D:\\NEW.TNO"));
+    EXPECT_EQ(questions.size(), 1u);
+    EXPECT_EQ(read_file(host("NEW.TNO")), "made by another");
+}
+
+// The question's own box: Y (either case) says yes; N, Esc or a button says
+// no.  The screen under the box comes back.
+TEST_F(FileCommands, TheQuestionIsAnsweredWithY) {
+    using namespace screen_fixture;
+    Page before = snapshot(0);
+    struct Case {
+        int key;  // 0: a button press instead
+        bool yes;
+    } cases[] = {{0x1579, true}, {0x1559, true}, {0x316E, false}, {KEY_ESC, false}, {0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        script_move(100, 100);
+        if (c.key) {
+            script_key(c.key);
+        } else {
+            script_buttons(1);
+        }
+        EXPECT_EQ(real_question(MSG_CHANGED_ON_DISK), c.yes);
+        EXPECT_TRUE(script_done());
+        EXPECT_TRUE(snapshot(0) == before);
+    }
+}
+
+// ---------------------------------------------------------------- damaged files
+
+// A file cut short opens with what it holds, read-only, and says so; Save
+// refuses, and saving under another name writes what was loaded.
+TEST_F(FileCommands, ACutFileOpensReadOnlyAndSavesOnlyUnderAnotherName) {
+    for (int i = 0; i < 10; ++i) box_at(static_cast<int16_t>(1000 + 50 * i), 1000, "figure");
+    std::string whole = file_of_diagram();
+    std::string cut = whole.substr(0, whole.size() * 2 / 3);
+    write_file(host("CUT.TNO"), cut);
+    clear_diagram();
+    ASSERT_TRUE(open_diagram("D:\\CUT.TNO"));
+    EXPECT_EQ(messages, std::vector<std::string>{"Only part of file loaded - read-only"});
+    EXPECT_EQ(diagram.read_only, 1);
+    int loaded = list_count(diagram.figures);
+    EXPECT_GT(loaded, 0);
+    EXPECT_LT(loaded, 10);
+
+    messages.clear();
+    diagram.modified = 1;
+    save_feature();
+    EXPECT_EQ(messages, std::vector<std::string>{"Read-only file"});
+    EXPECT_EQ(read_file(host("CUT.TNO")), cut);
+    EXPECT_EQ(diagram.modified, 1);
+
+    messages.clear();
+    ASSERT_TRUE(save_diagram_as("D:\\WHOLE.TNO"));
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(read_file(host("WHOLE.TNO")), file_of_diagram());
+    EXPECT_EQ(read_file(host("CUT.TNO")), cut);
+
+    // Records missing from a file that ends cleanly: the count record says
+    // more than there is.
+    std::string short_count = whole;
+    size_t counts = short_count.find("{#");
+    ASSERT_NE(counts, std::string::npos);
+    short_count[counts + 2] = 11;
+    write_file(host("MISSING.TNO"), short_count);
+    messages.clear();
+    ASSERT_TRUE(open_diagram("D:\\MISSING.TNO"));
+    EXPECT_EQ(messages, std::vector<std::string>{"Only part of file loaded - read-only"});
+    EXPECT_EQ(list_count(diagram.figures), 10);
+    EXPECT_EQ(diagram.read_only, 1);
 }
 
 }  // namespace
