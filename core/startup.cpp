@@ -177,13 +177,10 @@ void handle_drag_button() {
     } else if (shifts & SHIFT_ALT) {
         if (!skipped("quick_copy", 0)) quick_copy();
     } else if (shifts & SHIFT_CTRL) {
-        bool sized = !skipped("size", 0) && size_interactive();
-        if (!sized && !skipped("split", 0)) split_connector_at_pointer(1);
-    } else {
-        bool moved = !skipped("move", 0) && drag_selection(0) != 0;
-        if (!moved && list_count(diagram.selected_figures) == 0 && list_count(diagram.selected_connectors) == 0 &&
-            !skipped("create", 0))
-            create_by_drag();
+        if (!size_interactive() && !skipped("split", 0)) split_connector_at_pointer(1);
+    } else if (drag_selection(0) == 0 && list_count(diagram.selected_figures) == 0 &&
+               list_count(diagram.selected_connectors) == 0) {
+        create_by_drag();
     }
 }
 
@@ -201,11 +198,8 @@ void handle_buttons() {
         if (!skipped("panel", 0)) panel_click();
     } else if (b & select_buttons) {
         if (connect_mode) stop_connect_mode();
-        if (shift_state() & SHIFT_CTRL) {
-            if (!skipped("select_all", 0)) select_all();
-        } else {
-            if (!skipped("select", 0)) click_select();
-        }
+        if (shift_state() & SHIFT_CTRL) select_all();
+        else click_select();
     } else if (b & drag_buttons) {
         handle_drag_button();
     } else if (b & menu_buttons) {

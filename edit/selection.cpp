@@ -7,6 +7,7 @@
 // figures list again for its group while an outer walk is under way.
 #include "edit/selection.h"
 
+#include <initializer_list>
 #include <vector>
 
 #include "display/pointer.h"

@@ -16,6 +16,7 @@
 #include "tests/display/screen_fixture.h"
 #include "tests/edit/diagram_fixture.h"
 #include "tests/support/edit_invariants.h"
+#include "tests/support/files.h"
 #include "tests/support/paths.h"
 #include "tests/support/png_read.h"
 
@@ -129,6 +130,20 @@ TEST_F(Selecting, ASelectionLockedFigureOnlyWithShift) {
     EditRun shifted = run("hold shift on\n" + click(C) + "hold shift off\n");
     EXPECT_TRUE(edit_run_invariants_hold(shifted));
     EXPECT_TRUE(shown_selected(edit_shot(), C));
+}
+
+// With LEFT_BUTTON = select the left button has both roles and the select
+// test comes first: a left click selects, a left drag over empty space is a
+// box (no figure is created); the right button has lost its role.
+TEST_F(Selecting, LeftButtonSelectFromTheConfiguration) {
+    write_file(dir + "/TANO.CFG", "LEFT_BUTTON = select\r\n");
+    EditRun r = run("click left 110 110\nclick right 110 310\ndrag left 200 400 230 450\n");
+    EXPECT_TRUE(edit_run_invariants_hold(r));
+    PngImage shot = edit_shot();
+    EXPECT_TRUE(shown_selected(shot, A));
+    EXPECT_FALSE(shown_selected(shot, B));
+    ASSERT_TRUE(load_diagram_file(r.file));
+    EXPECT_EQ(list_count(diagram.figures), 3);
 }
 
 }  // namespace

@@ -183,6 +183,12 @@ TEST_F(Editor, BindingLookupOrderAndShiftBits) {
     EXPECT_EQ(actions(r), Strings({"feature 45", "feature 62", "feature 6a", "feature 0"}));
 }
 
+// Selecting (the right button; Ctrl: select all), moving, creating and
+// sizing (the left button; Ctrl: sizing) act for real here and are shown by
+// their effects in the selecting and figure editing tests; a left click on
+// empty space creates nothing, a right click there selects nothing, and
+// Ctrl with a left click on empty space sizes nothing and goes on to the
+// split.
 TEST_F(Editor, ButtonRolesByDefault) {
     Result r = run("tests/tanotrace", {},
                 "click left 100 100\nclick right 100 100\nclick middle 100 100\n"
@@ -191,27 +197,18 @@ TEST_F(Editor, ButtonRolesByDefault) {
                 "hold alt on\nclick left 100 100\nhold alt off\n"
                 "key ctrl+esc\n");
     expect_clean_end(r);
-    EXPECT_EQ(actions(r), Strings({"move 0", "create 0", "select 0", "feature 1", "panel 0", "panel 0",
-                                   "select_all 0", "size 0", "split 0", "quick_copy 0", "feature 0"}));
-}
-
-// With LEFT_BUTTON = select the left button has both roles and the select
-// test comes first; the right button has lost its role.
-TEST_F(Editor, LeftButtonSelectFromTheConfiguration) {
-    write("TANO.CFG", "LEFT_BUTTON = select\r\n");
-    Result r = run("tests/tanotrace", {}, "click left 100 100\nclick right 100 100\nkey ctrl+esc\n");
-    expect_clean_end(r);
-    EXPECT_EQ(actions(r), Strings({"select 0", "feature 0"}));
+    EXPECT_EQ(actions(r), Strings({"feature 1", "panel 0", "panel 0", "split 0", "quick_copy 0", "feature 0"}));
 }
 
 // A malformed line is reported with its number, waits for a key, and the
 // rest of the file is still read.
 TEST_F(Editor, MalformedConfigurationLine) {
-    write("TANO.CFG", "BACKUP = 0\r\nHELP = \"x y\"\r\n= 3\r\nLEFT_BUTTON = select\r\n");
+    // The last two lines leave the left button the menu role alone.
+    write("TANO.CFG", "BACKUP = 0\r\nHELP = \"x y\"\r\n= 3\r\nLEFT_BUTTON = menu\r\nMIDDLE_BUTTON = drag\r\n");
     Result r = run("tests/tanotrace", {}, "key x\nclick left 100 100\nkey ctrl+esc\n");
     expect_clean_end(r);
     EXPECT_EQ(r.out, "Error in configuration file, line 3 ignored.\n<Press a key to continue.>\n");
-    EXPECT_EQ(actions(r), Strings({"select 0", "feature 0"})) << "the key went to the console wait";
+    EXPECT_EQ(actions(r), Strings({"feature 1", "feature 0"})) << "the key went to the console wait";
 }
 
 // Without a script the console wait of a malformed line reads the terminal:
@@ -255,13 +252,12 @@ TEST_F(Editor, ScrollWhileTheDragButtonIsHeld) {
                 "move 2 300\npress left\nwait 3000\nrelease left\n"
                 "key ctrl+esc\n");
     expect_clean_end(r);
-    ASSERT_EQ(r.traces.size(), 6u) << r.log;
+    // The press on row 4 is a click on empty space (it creates nothing).
+    ASSERT_EQ(r.traces.size(), 4u) << r.log;
     EXPECT_EQ(r.traces[0], "text 1e61 origin 10000 10000");
     EXPECT_EQ(r.traces[1], "scroll 0 origin 9980 10000");
-    EXPECT_EQ(r.traces[2], "move 0 origin 9980 10000");
-    EXPECT_EQ(r.traces[3], "create 0 origin 9980 10000");
     int y = 0, x = 0;
-    ASSERT_EQ(std::sscanf(r.traces[4].c_str(), "scroll 0 origin %d %d", &y, &x), 2) << r.traces[4];
+    ASSERT_EQ(std::sscanf(r.traces[2].c_str(), "scroll 0 origin %d %d", &y, &x), 2) << r.traces[2];
     EXPECT_LT(y, 9980 - 2 * 20) << "scrolls on after the pause";
     EXPECT_EQ((9980 - y) % 20, 0);
     EXPECT_EQ(x, 10000);
