@@ -240,7 +240,12 @@ enum DosSpawnMode : int { DOS_P_WAIT = 0 };
 // or another code.  COMMAND.COM (or the COMSPEC name) is the host shell, its
 // "/c text" becoming -c text; NAME.EXE / NAME.COM find the host program
 // NAME; arguments that are DOS paths reach it as host paths.  The display
-// backend is suspended while the child has the terminal.
+// backend is suspended (the window hidden) while the child has the terminal
+// the program was started from.  A program without a terminal (its standard
+// input is none, as when started from a desktop launcher) runs the child
+// in a terminal window of its own (x-terminal-emulator -e, else xterm -e)
+// when the window backend shows a display and such a program exists;
+// otherwise with its input at end of file and its output discarded.
 int run_program(int wait_mode, const char* name, const char* const* arguments);
 // Runs command_line through the command interpreter with "/c"; returns the
 // interpreter's exit code, or -1.

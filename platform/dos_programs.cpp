@@ -12,7 +12,12 @@
 // given to the interpreter is the user's own and is passed unchanged.  The
 // child starts in the host folder of the DOS current directory and has the
 // terminal the program was started from; the display backend is suspended
-// while it runs.
+// while it runs.  A program started without a terminal (its standard input
+// is none, as from a desktop launcher) runs such a child in a terminal
+// window of its own (x-terminal-emulator -e, else xterm -e) when the window
+// backend shows a display and one of those exists; otherwise the child's
+// input is at end of file and its output is discarded, so that an
+// interactive shell ends at once.
 #include "platform/dos_host.h"
 #include "platform/dos_internal.h"
 #include "platform/host.h"
@@ -142,9 +147,54 @@ std::string current_host_folder() {
     return r.host;
 }
 
+// Where a child that takes the terminal gets its console.
+enum class ChildConsole { TERMINAL, TERMINAL_WINDOW, NONE };
+
+bool executable_on_path(const char* name, std::string* host) {
+    const char* path = std::getenv("PATH");
+    std::string folders = path ? path : "";
+    size_t start = 0;
+    while (start <= folders.size()) {
+        size_t end = folders.find(':', start);
+        if (end == std::string::npos) end = folders.size();
+        std::string folder = folders.substr(start, end - start);
+        start = end + 1;
+        if (folder.empty() || folder[0] != '/') continue;
+        std::string full = folder + "/" + name;
+        if (access(full.c_str(), X_OK) == 0 && regular_file(full)) {
+            *host = full;
+            return true;
+        }
+    }
+    return false;
+}
+
+// The terminal the program was started from, else a terminal window when
+// the window backend shows a display, else none; *terminal receives the
+// terminal program for a window.
+ChildConsole child_console(std::string* terminal) {
+    if (isatty(STDIN_FILENO)) return ChildConsole::TERMINAL;
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    bool display = (x && *x) || (wayland && *wayland);
+    if (display && std::strcmp(host_backend().name, "sdl") == 0 &&
+        (executable_on_path("x-terminal-emulator", terminal) || executable_on_path("xterm", terminal)))
+        return ChildConsole::TERMINAL_WINDOW;
+    return ChildConsole::NONE;
+}
+
 // Runs argv[0] (a host path) with argv and waits; the exit code, or -1 with
-// the DOS error when it could not be started.
-int spawn_and_wait(const std::vector<std::string>& args, bool suspend) {
+// the DOS error when it could not be started.  A child that takes the
+// terminal (suspend) gets its console by child_console.
+int spawn_and_wait(const std::vector<std::string>& given_args, bool suspend) {
+    std::vector<std::string> args = given_args;
+    ChildConsole console = ChildConsole::TERMINAL;
+    std::string terminal;
+    if (suspend) console = child_console(&terminal);
+    if (console == ChildConsole::TERMINAL_WINDOW) {
+        args.insert(args.begin(), "-e");
+        args.insert(args.begin(), terminal);
+    }
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -181,6 +231,15 @@ int spawn_and_wait(const std::vector<std::string>& args, bool suspend) {
         sigprocmask(SIG_SETMASK, &previous, nullptr);
         if (!folder.empty() && chdir(folder.c_str()) != 0) {
             // The current directory is gone: the child starts where the program is.
+        }
+        if (console == ChildConsole::NONE) {
+            int none = open("/dev/null", O_RDWR);
+            if (none >= 0) {
+                dup2(none, STDIN_FILENO);
+                dup2(none, STDOUT_FILENO);
+                dup2(none, STDERR_FILENO);
+                if (none > STDERR_FILENO) close(none);
+            }
         }
         execve(argv[0], argv.data(), envp.data());
         int err = errno;

@@ -174,6 +174,7 @@ bool open(int width, int height) {
         }
     } else {
         SDL_ShowWindow(sdl.window);
+        SDL_RaiseWindow(sdl.window);
     }
     destroy_texture();
     sdl.texture = SDL_CreateTexture(sdl.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height);
@@ -196,11 +197,14 @@ bool open(int width, int height) {
     return true;
 }
 
-// The text display is back: the window goes.  SDL's video stays up for the
-// rest of the run (a later graphics mode opens a new window at once), and
-// with it what SDL and the X libraries keep for their connection.
+// The text display is back: the window is hidden, and a later graphics
+// mode shows it again with its size and place (a child program runs
+// between the two).  It goes at exit.  SDL's video stays up for the rest
+// of the run, and with it what SDL and the X libraries keep for their
+// connection.
 void close() {
-    destroy_window();
+    if (sdl.window) SDL_HideWindow(sdl.window);
+    destroy_texture();
     sdl.staging.clear();
     sdl.staging.shrink_to_fit();
     sdl.held.clear();
@@ -210,6 +214,7 @@ void close() {
 // outlive the program's data.
 void shutdown_all() {
     close();
+    destroy_window();
     sdl_audio_shutdown();
 }
 
@@ -395,17 +400,22 @@ void pump(uint32_t wait_ms) {
 
 // A child program takes the terminal: the window goes away and the tone
 // stops.
+bool shown_at_suspend = false;
 void suspend() {
     sdl_audio_tone(0);
+    shown_at_suspend = sdl.window && (SDL_GetWindowFlags(sdl.window) & SDL_WINDOW_SHOWN) && sdl.texture;
     if (sdl.window) SDL_HideWindow(sdl.window);
 }
 
-// The child has ended: the window comes back.  Buttons held when it started
-// were released out of our sight.
+// The child has ended: the window comes back if it was shown (after the
+// text display it comes back with the next graphics mode).  Buttons held
+// when it started were released out of our sight.
 void resume() {
     if (!sdl.window) return;
-    SDL_ShowWindow(sdl.window);
-    SDL_RaiseWindow(sdl.window);
+    if (shown_at_suspend) {
+        SDL_ShowWindow(sdl.window);
+        SDL_RaiseWindow(sdl.window);
+    }
     sdl.held.clear();
     sdl.button_change_unread = false;
     if (sdl.buttons != 0) {
