@@ -287,4 +287,23 @@ TEST_P(FileDialogRun, AFolderOf200DiagramsScrollsToItsLast) {
     EXPECT_EQ(file_row(last, "F199.TNO"), 9);
 }
 
+// Paths beyond 80 characters are refused with a beep and change nothing: a
+// folder or a file whose full path would be too long.
+TEST_P(FileDialogRun, PathsBeyondEightyCharactersBeep) {
+    std::string host = drive, dos = "D:\\";
+    for (int i = 1; i <= 8; ++i) {
+        std::string name = "L" + std::string(7, static_cast<char>('0' + i));
+        host += "/" + name;
+        if (i <= 7) dos += name + "\\";
+    }
+    fs::create_directories(host + "/L9999999");
+    write_file(host + "/LONGNAME.TNO", "");
+    ASSERT_EQ(dos.size(), 66u);
+    std::string deep = dos + "L8888888\\";  // 75 characters
+    std::string log = run(std::string(OPEN) + dir_item(1) + dir_item(1) + file_item(0) + "key enter\n", 1,
+                          dos + "X.TNO");
+    EXPECT_EQ(chosen(log), std::vector<std::string>{deep});
+    EXPECT_EQ(beeps(log), 2);
+}
+
 }  // namespace
