@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <set>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -84,29 +86,23 @@ std::vector<T*> objects(ObjectList& list) {
     return out;
 }
 
-bool in_figures(const Figure* f) {
-    for (Figure* g : objects<Figure>(diagram.figures))
-        if (g == f) return true;
-    return false;
-}
-
 // Every live connector has both ends among the live figures, and every
 // figure's connection count matches the connectors.
 void expect_consistent() {
+    std::map<const Figure*, int> ends;
+    for (Figure* f : objects<Figure>(diagram.figures)) ends[f] = 0;
     for (Connector* c : objects<Connector>(diagram.connectors)) {
         ASSERT_NE(c->from, nullptr);
         ASSERT_NE(c->to, nullptr);
-        EXPECT_TRUE(in_figures(c->from));
-        EXPECT_TRUE(in_figures(c->to));
+        EXPECT_TRUE(ends.count(c->from));
+        EXPECT_TRUE(ends.count(c->to));
         if (c->label) {
-            EXPECT_TRUE(in_figures(c->label));
+            EXPECT_TRUE(ends.count(c->label));
         }
+        ++ends[c->from];
+        ++ends[c->to];
     }
-    for (Figure* f : objects<Figure>(diagram.figures)) {
-        int ends = 0;
-        for (Connector* c : objects<Connector>(diagram.connectors)) ends += (c->from == f) + (c->to == f);
-        EXPECT_EQ(f->connections, ends);
-    }
+    for (Figure* f : objects<Figure>(diagram.figures)) EXPECT_EQ(f->connections, ends[f]);
 }
 
 // ---------------------------------------------------------------- the header
@@ -732,6 +728,158 @@ TEST_F(DiagramFile, LoadRunningOutOfMemoryStaysConsistent) {
     EXPECT_EQ(load(many), READ_NO_MEMORY);
     EXPECT_GT(list_count(diagram.figures), 0);
     expect_consistent();
+}
+
+// ---------------------------------------------------------------- the format's limits
+
+// A diagram of figures in a column, each joined to the next, and extra
+// connectors between figures two apart until there are connectors of them.
+void build(int figures, int connectors) {
+    std::vector<Figure*> made;
+    for (int i = 0; i < figures; ++i) {
+        Figure* f = new_figure();
+        ASSERT_NE(f, nullptr);
+        f->top = f->view_top = static_cast<int16_t>(100 + (i / 100) * 50);
+        f->left = f->view_left = static_cast<int16_t>(100 + (i % 100) * 140);
+        f->height = f->view_height = 40;
+        f->width = f->view_width = 120;
+        made.push_back(f);
+    }
+    for (int i = 0; i < connectors; ++i) {
+        int gap = i < figures - 1 ? 1 : 2;
+        int from = i < figures - 1 ? i : i - (figures - 1);
+        Connector* c = blank_connector();
+        ASSERT_NE(c, nullptr);
+        c->from = made[static_cast<size_t>(from)];
+        c->to = made[static_cast<size_t>(from + gap)];
+        c->from_id = c->from->id;
+        c->to_id = c->to->id;
+        c->orientation = 3;
+        count_end(c->from);
+        count_end(c->to);
+    }
+}
+
+// The most a file can hold: 32766 figures (ids and next_id are 16-bit
+// signed) and 32767 connectors.  Such a file round-trips byte for byte
+// (two loads and saves, since each load reverses the lists); one object
+// more, of either kind, is refused by the check.
+TEST_F(DiagramFile, AFileAtTheLimitRoundTripsAndOneMoreIsRefused) {
+    build(MAX_DIAGRAM_FIGURES, MAX_DIAGRAM_CONNECTORS);
+    ASSERT_EQ(list_count(diagram.figures), 32766);
+    ASSERT_EQ(list_count(diagram.connectors), 32767);
+    EXPECT_TRUE(diagram_within_limits());
+    Bytes first = written();
+    clear_diagram();
+    ASSERT_EQ(check(first), READ_OK);
+    ASSERT_EQ(load(first), READ_OK);
+    ASSERT_EQ(list_count(diagram.connectors), 32767);
+    Bytes second = written();
+    clear_diagram();
+    ASSERT_EQ(load(second), READ_OK);
+    EXPECT_TRUE(written() == first);
+    expect_consistent();
+    // A deleted figure more takes an id too.
+    Figure* extra = new_figure();
+    list_remove(diagram.figures, extra);
+    extra->list_state = STATE_DELETED;
+    list_append(diagram.deleted_figures, extra);
+    EXPECT_FALSE(diagram_within_limits());
+    clear_diagram();
+
+    // One figure more (its record and its count), or one connector more.
+    Bytes more_figures = first, more_connectors = first;
+    size_t counts = 0;
+    while (more_figures[counts] != '{' || more_figures[counts + 1] != '#') ++counts;
+    more_figures[counts + 2] = 0xFF;  // 32767
+    more_figures.insert(more_figures.end(), {'{', 'F', '}'});
+    more_connectors[counts + 4] = 0x00, more_connectors[counts + 5] = 0x80;  // 32768
+    more_connectors.insert(more_connectors.end(), {'{', 'C', 1, 'i', 1, 0, 2, 'i', 2, 0, '}'});
+    EXPECT_EQ(check(more_figures), READ_TOO_MANY);
+    EXPECT_EQ(check(more_connectors), READ_TOO_MANY);
+    EXPECT_EQ(list_count(diagram.figures), 0);
+    EXPECT_STREQ(read_result_message(READ_TOO_MANY), "Too many objects for one diagram");
+    // A load that meets more records than it was checked for stops at the
+    // limit and says so.
+    EXPECT_EQ(load(more_figures), READ_TOO_MANY);
+    EXPECT_EQ(list_count(diagram.figures), MAX_DIAGRAM_FIGURES);
+    expect_consistent();
+}
+
+// An open keeps the deleted figures, which take ids after the loaded ones:
+// together they must fit.
+TEST_F(DiagramFile, OpeningCountsTheDeletedFiguresThatStay) {
+    build(MAX_DIAGRAM_FIGURES - 10, 0);
+    Bytes file = written();
+    clear_diagram();
+    build(11, 0);
+    for (int i = 0; i < 11; ++i) {
+        Figure* f = static_cast<Figure*>(list_first(diagram.figures));
+        list_remove(diagram.figures, f);
+        f->list_state = STATE_DELETED;
+        list_append(diagram.deleted_figures, f);
+    }
+    EXPECT_EQ(check(file), READ_TOO_MANY);
+    Figure* f = static_cast<Figure*>(list_first(diagram.deleted_figures));
+    list_remove(diagram.deleted_figures, f);
+    free_figure(f);
+    EXPECT_EQ(check(file), READ_OK);
+}
+
+// A merge that would pass the limit is refused by its check, which changes
+// nothing; one that just fits is merged with ids that no other figure has.
+TEST_F(DiagramFile, AMergeThatWouldPassTheLimitIsRefused) {
+    build(6, 5);
+    Bytes six = written();
+    clear_diagram();
+    build(MAX_DIAGRAM_FIGURES - 6, 0);
+    EXPECT_EQ(check(six, true), READ_OK);
+    Figure* one_more = new_figure();
+    EXPECT_EQ(check(six, true), READ_TOO_MANY);
+    EXPECT_EQ(list_count(diagram.figures), MAX_DIAGRAM_FIGURES - 5);
+    EXPECT_FALSE(make_room_for(6, 0));
+    EXPECT_TRUE(make_room_for(5, 0));
+    free_figure(one_more);
+
+    ASSERT_EQ(merge(six, 5000, 5000), READ_OK);
+    EXPECT_EQ(list_count(diagram.figures), MAX_DIAGRAM_FIGURES);
+    std::set<int16_t> ids;
+    for (Figure* f : objects<Figure>(diagram.figures)) ids.insert(f->id);
+    EXPECT_EQ(ids.size(), static_cast<size_t>(MAX_DIAGRAM_FIGURES));
+    EXPECT_EQ(list_count(diagram.connectors), 5);
+    expect_consistent();
+    EXPECT_TRUE(diagram_within_limits());
+}
+
+// When figures were made and freed the id counter runs ahead of the
+// figures; a merge then numbers the diagram densely first instead of
+// wrapping its ids, and so does a maker of new figures that asks for room.
+TEST_F(DiagramFile, IdsThatRanAheadAreNumberedAgainInsteadOfWrapping) {
+    build(100, 0);
+    Bytes hundred = written();
+    clear_diagram();
+    build(3, 2);
+    settings.next_id = 32700;
+    ASSERT_EQ(check(hundred, true), READ_OK);
+    ASSERT_EQ(merge(hundred, 5000, 5000), READ_OK);
+    std::set<int16_t> ids;
+    for (Figure* f : objects<Figure>(diagram.figures)) {
+        EXPECT_GT(f->id, 0);
+        ids.insert(f->id);
+    }
+    EXPECT_EQ(ids.size(), 103u);
+    EXPECT_EQ(list_count(diagram.connectors), 2);
+    expect_consistent();
+
+    settings.next_id = 32760;
+    ASSERT_TRUE(make_room_for(10, 0));
+    EXPECT_EQ(settings.next_id, 104);
+    // A file whose ids pass what the diagram can give is refused.
+    Bytes far = cat({&kHeader, &kEmptyCounts});
+    far.insert(far.end(), {'{', 'F', 10, 'i', 0xBC, 0x7F, '}'});  // id 32700
+    EXPECT_EQ(check(far, true), READ_TOO_MANY);
+    clear_diagram();
+    EXPECT_EQ(check(far, true), READ_OK);
 }
 
 }  // namespace

@@ -602,4 +602,24 @@ TEST_F(FileCommands, ACutFileOpensReadOnlyAndSavesOnlyUnderAnotherName) {
     EXPECT_EQ(diagram.read_only, 1);
 }
 
+// ---------------------------------------------------------------- the format's limits
+
+// A diagram with more figures than a file can number is not saved: the
+// old file stays, the user is told, the diagram stays modified.
+TEST_F(FileCommands, SaveRefusesWhatTheFormatCannotHold) {
+    write_file(host("BIG.TNO"), "previous contents");
+    for (int i = 0; i < MAX_DIAGRAM_FIGURES + 1; ++i) box_at(static_cast<int16_t>(1000 + i / 100), 1000);
+    diagram.modified = 1;
+    EXPECT_FALSE(save_diagram_as("D:\\BIG.TNO"));
+    EXPECT_EQ(messages, std::vector<std::string>{"Too many objects for one diagram"});
+    EXPECT_EQ(read_file(host("BIG.TNO")), "previous contents");
+    EXPECT_EQ(diagram.modified, 1);
+    EXPECT_FALSE(write_diagram("D:\\BIG.TNO"));
+    EXPECT_EQ(read_file(host("BIG.TNO")), "previous contents");
+    free_figure(static_cast<Figure*>(list_first(diagram.figures)));
+    messages.clear();
+    EXPECT_TRUE(save_diagram_as("D:\\BIG.TNO"));
+    EXPECT_TRUE(messages.empty());
+}
+
 }  // namespace
