@@ -540,6 +540,38 @@ TEST_F(FigureEdit, DragOnTheGridAndAtTheEdge) {
     EXPECT_TRUE(edit_invariants_hold());
 }
 
+// A drag against the left border scrolls the view; with outline scrolling
+// the screen shows outlines meanwhile and is redrawn in full when the
+// pointer stops.  S is selected; a stiff connector pulls T, whose connector
+// to U is not selected.
+TEST_F(FigureEdit, DragWithAutomaticScrollingInOutlines) {
+    for (int outlines = 0; outlines < 2; ++outlines) {
+        outline_scroll = static_cast<uint8_t>(outlines);
+        Figure* s = add_figure(BOX, 1100, 2100, 40, 80, "S");
+        Figure* t = add_figure(BOX, 1100, 2300, 40, 80, "T");
+        Figure* u = add_figure(BOX, 1250, 2300, 40, 80, "U");
+        new_connector(s, t, 3, 0)->stiff = 1;
+        new_connector(t, u, 1, 2);
+        set_view_origin(1000, 2000);
+        redraw_view();
+        select_figure(s, false);
+        compute_move_sets(diagram.selected_figures);
+        pointer_at(1110, 2110, DRAG);
+        for (int col : {60, 0, 1, 0, 1})
+            script_move(110, col);
+        script_buttons(0);
+        EXPECT_EQ(drag_selection(0), 1);
+        EXPECT_TRUE(script_done());
+        EXPECT_EQ(view_origin_x, 2000 - 2 * 40) << outlines;
+        EXPECT_EQ(s->left, 2100 + (2000 - 80 + 1) - 2110) << outlines;
+        EXPECT_EQ(t->left, s->left + 200) << outlines;
+        EXPECT_EQ(outline_scroll_active, 0) << outlines;
+        EXPECT_TRUE(edit_invariants_hold()) << outlines;
+        free_diagram();
+    }
+    outline_scroll = 0;
+}
+
 TEST_F(FigureEdit, EscBringsTheFiguresBackExactlyWhileZoomed) {
     zoom = 0.4444f;
     origin_y = 400;
