@@ -1,15 +1,21 @@
 // Exporting a large diagram: 10,000 figures with text and 10,000
-// connectors, all on the printed page, to EPS, HP-GL/2 and MIF.  The
-// document is made in memory, so the time is the output layer's and the
-// driver's own.
+// connectors, all on the printed page, to EPS, HP-GL/2, MIF, SVG and PDF,
+// and the PNG picture of the page at zoom 1.0 and at the smallest zoom.
+// The document is made in memory, so the time is the output layer's and
+// the driver's own (for the PNG, the screen's drawing of every screen of
+// the page area and the PNG coding).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <string>
 
+#include "display/redraw.h"
+#include "display/view.h"
 #include "model/objects.h"
 #include "output/output_driver.h"
+#include "output/png_export.h"
 #include "output/print_setup.h"
+#include "platform/kit.h"
 
 namespace {
 
@@ -43,8 +49,22 @@ void build_diagram() {
     c->orientation = 3;
 }
 
-void export_type(benchmark::State& state, int type) {
+// The colour display without a window, which the PNG picture is drawn on.
+void enter_screen() {
+    kit_on_open = nullptr;
+    kit_on_close = nullptr;
+    kit_init_colour();
+    set_display_mode_constants(KIT_COLOUR);
+    const KitColours& c = kit_colour_values();
+    background_colour = c.entry[1];
+    drawing_colour = (uint16_t)(c.entry[15] ^ background_colour);
+    set_view_origin(settings.page_origin_y, settings.page_origin_x);
+}
+
+void export_type(benchmark::State& state, int type, float zoom_level = 1.0f) {
     build_diagram();
+    if (type == PRINTER_PNG) enter_screen();
+    png_zoom = zoom_level;
     printer_setup.printer_type = (int16_t)type;
     page_geometry_update();
     output_discard_key = nullptr;
@@ -65,9 +85,18 @@ void export_type(benchmark::State& state, int type) {
 void BM_ExportEps(benchmark::State& state) { export_type(state, PRINTER_EPS); }
 void BM_ExportHpgl2(benchmark::State& state) { export_type(state, PRINTER_HPGL2); }
 void BM_ExportMif(benchmark::State& state) { export_type(state, PRINTER_MIF); }
+void BM_ExportSvg(benchmark::State& state) { export_type(state, PRINTER_SVG); }
+void BM_ExportPdf(benchmark::State& state) { export_type(state, PRINTER_PDF); }
+void BM_ExportPngZoom1(benchmark::State& state) { export_type(state, PRINTER_PNG, 1.0f); }
+// The smallest zoom of the editor, 1.5 to the power -6.
+void BM_ExportPngZoomSmallest(benchmark::State& state) { export_type(state, PRINTER_PNG, 0.0878f); }
 
 }  // namespace
 
 BENCHMARK(BM_ExportEps)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportHpgl2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportMif)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportSvg)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportPdf)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportPngZoom1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportPngZoomSmallest)->Unit(benchmark::kMillisecond);

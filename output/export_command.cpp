@@ -11,12 +11,14 @@
 #include <vector>
 
 #include "core/panel.h"
+#include "core/startup.h"
 #include "display/redraw.h"
 #include "display/view.h"
 #include "model/diagram_file.h"
 #include "model/file_commands.h"
 #include "model/objects.h"
 #include "output/output_driver.h"
+#include "output/png_export.h"
 #include "output/print_setup.h"
 #include "platform/dos.h"
 #include "platform/kit.h"
@@ -31,10 +33,12 @@ const NamedType type_names[] = {
     {"ps", PRINTER_POSTSCRIPT}, {"eps", PRINTER_EPS},          {"pcl5", PRINTER_PCL5_HPGL2},
     {"hpgl2", PRINTER_HPGL2},   {"hpgl", PRINTER_HPGL_FIRST},  {"hpgl-old", PRINTER_HPGL_SECOND},
     {"mif", PRINTER_MIF},       {"escp", PRINTER_DOT_MATRIX},  {"pclraster", PRINTER_PCL_RASTER},
+    {"svg", PRINTER_SVG},       {"pdf", PRINTER_PDF},          {"png", PRINTER_PNG},
 };
 const NamedType extensions[] = {
     {"ps", PRINTER_POSTSCRIPT}, {"eps", PRINTER_EPS},   {"mif", PRINTER_MIF},   {"hpgl", PRINTER_HPGL2},
     {"hgl", PRINTER_HPGL2},     {"hpg", PRINTER_HPGL2}, {"plt", PRINTER_HPGL2}, {"pcl", PRINTER_PCL5_HPGL2},
+    {"svg", PRINTER_SVG},       {"pdf", PRINTER_PDF},   {"png", PRINTER_PNG},
 };
 
 std::string lower(std::string s) {
@@ -107,6 +111,18 @@ bool set_margins(const std::string& value, ExportOptions* o, std::string* error)
     return true;
 }
 
+// The zoom levels of the editor, from the smallest (1.5 to the power -6,
+// shown as 0.0878) to 1.5.
+bool set_zoom_option(const std::string& value, ExportOptions* o, std::string* error) {
+    float v = 0;
+    if (!parse_number(value, &v) || !(v >= 0.08775f && v <= 1.5f)) {
+        *error = "zoom must be a number from 0.0878 to 1.5";
+        return false;
+    }
+    o->zoom = v;
+    return true;
+}
+
 bool set_scale(const std::string& value, ExportOptions* o, std::string* error) {
     char* end = nullptr;
     long v = std::strtol(value.c_str(), &end, 10);
@@ -158,10 +174,12 @@ void free_open_diagram() {
 }
 
 // The screen the diagram is opened and printed on: the colour display
-// without a window, its colours as start-up sets them, the command panel
-// hidden.  The raster types print what is drawn on it.
+// without a window, its colours and palette as start-up sets them, the
+// command panel hidden.  The raster types and the PNG picture print what
+// is drawn on it; the SVG and PDF files in colour take its colours.
 void enter_print_screen() {
     kit_init_colour();
+    kit_set_palette(program_palette, 16);
     set_display_mode_constants(KIT_COLOUR);
     const KitColours& c = kit_colour_values();
     background_colour = c.entry[1];
@@ -203,8 +221,10 @@ const char* export_usage() {
            "                     pcl5 (HP-GL/2 in a PCL 5 printer), hpgl2 (HP-GL/2 plotter),\n"
            "                     hpgl, hpgl-old (the two older HP-GL plotters), mif (MIF text),\n"
            "                     escp (8-pin dot-matrix bit image), pclraster (PCL laser\n"
-           "                     printer, raster graphics); without it, from OUTPUT's\n"
-           "                     extension (.ps .eps .mif .hpgl .hgl .hpg .plt, and .pcl\n"
+           "                     printer, raster graphics), svg (SVG drawing), pdf (PDF\n"
+           "                     document), png (PNG picture of the screen's drawing);\n"
+           "                     without it, from OUTPUT's extension (.ps .eps .mif .svg\n"
+           "                     .pdf .png .hpgl .hgl .hpg .plt, and .pcl\n"
            "                     for pcl5)\n"
            "      --paper=PAPER  letter (the default), ledger, a4, a3, a2, or WIDTHxHEIGHT\n"
            "                     in inches\n"
@@ -213,11 +233,15 @@ const char* export_usage() {
            "                     least 0.5; the diagram's own by default)\n"
            "      --scale=P      reduce or enlarge to P percent, 25 to 250\n"
            "      --font=NAME    the PostScript font of texts (Courier)\n"
+           "      --colour       svg, pdf and png in the screen's colours instead of black\n"
+           "                     on white (also --color)\n"
+           "      --zoom=Z       the png picture at the editor's zoom Z, 0.0878 to 1.5 (1.0)\n"
            "  -h, --help         this text\n"
            "\n"
            "The page starts at the diagram's page origin, or at the top left of its\n"
            "figures when its page boundaries are off.  Options a printer type does not\n"
-           "offer (landscape, paper, margins, scale) are refused for that type.\n";
+           "offer (landscape, paper, margins, scale, colour, zoom) are refused for that\n"
+           "type.  The png picture is the page area at the zoom, as the editor draws it.\n";
 }
 
 bool parse_export_arguments(int argc, const char* const* argv, ExportOptions* o, std::string* error) {
@@ -264,6 +288,10 @@ bool parse_export_arguments(int argc, const char* const* argv, ExportOptions* o,
             o->orientation = 1;
         } else if (name == "--portrait" && !has_value) {
             o->orientation = 0;
+        } else if ((name == "--colour" || name == "--color") && !has_value) {
+            o->colour = true;
+        } else if (name == "--zoom") {
+            if (!take_value() || !set_zoom_option(value, o, error)) return false;
         } else if (name == "-T" || name == "--type") {
             if (!take_value()) return false;
             if (lower(value) == "pcl") {
@@ -276,7 +304,7 @@ bool parse_export_arguments(int argc, const char* const* argv, ExportOptions* o,
             o->printer_type = export_type_by_name(value);
             if (o->printer_type < 0) {
                 *error = "unknown output type '" + value +
-                         "' (ps, eps, pcl5, hpgl2, hpgl, hpgl-old, mif, escp, pclraster)";
+                         "' (ps, eps, pcl5, hpgl2, hpgl, hpgl-old, mif, escp, pclraster, svg, pdf, png)";
                 return false;
             }
         } else if (name == "--paper") {
@@ -345,7 +373,7 @@ void keep_open_message(const char* text) {
 bool export_document(const ExportOptions& o, const char* dos_path, std::string* document, std::string* error) {
     const int type = o.printer_type;
     const uint8_t capabilities = printer_capabilities(type);
-    if (!(capabilities & CAP_RASTER) && !output_driver_exists(type)) {
+    if (!printer_type_has_output(type)) {
         *error = "printer type " + std::to_string(type) + " has no output";
         return false;
     }
@@ -355,6 +383,8 @@ bool export_document(const ExportOptions& o, const char* dos_path, std::string* 
     if (o.paper > 0 && !(capabilities & CAP_PAPER)) refused = "--paper";
     if (o.margins_given && !(capabilities & CAP_MARGINS)) refused = "--margins";
     if (o.scale_percent != 0 && !(capabilities & CAP_SCALE)) refused = "--scale";
+    if (o.colour && !(capabilities & CAP_FILE_ONLY)) refused = "--colour";
+    if (o.zoom != 0 && type != PRINTER_PNG) refused = "--zoom";
     if (refused) {
         *error = std::string(refused) + " is not available for " + type_name(type) + " output";
         return false;
@@ -429,7 +459,11 @@ bool export_document(const ExportOptions& o, const char* dos_path, std::string* 
     output_discard_key = nullptr;
     document->clear();
     output_capture = document;
+    output_in_colour = o.colour;
+    png_zoom = o.zoom != 0 ? o.zoom : 1.0f;
     print_from_page_origin(nullptr);
+    output_in_colour = 0;
+    png_zoom = 1.0f;
     output_capture = nullptr;
     output_discard_key = saved_discard;
     kit_restore_text_display();

@@ -15,14 +15,16 @@ struct ExportOptions {
     float margin_left = 0, margin_right = 0, margin_top = 0, margin_bottom = 0;
     int scale_percent = 0;       // 0: the diagram's own
     std::string font;            // empty: Courier
+    bool colour = false;         // the file types in the screen's colours
+    float zoom = 0;              // the PNG picture's zoom; 0: 1.0
     std::string input;
     std::string output;          // empty or "-": standard output
     bool help = false;
 };
 
 // The printer type of a -T name (ps, eps, pcl5, hpgl2, hpgl, hpgl-old, mif,
-// escp, pclraster), or of an output file's extension (.pcl is pcl5); -1
-// when there is none.
+// escp, pclraster, svg, pdf, png), or of an output file's extension (.pcl
+// is pcl5); -1 when there is none.
 int export_type_by_name(const std::string& name);
 int export_type_by_extension(const std::string& path);
 

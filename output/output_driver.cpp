@@ -29,6 +29,9 @@ float pen_width = 3.0f;
 
 void (*object_begin_hook)() = nullptr;
 void (*object_end_hook)() = nullptr;
+const Figure* output_object_figure = nullptr;
+const Connector* output_object_connector = nullptr;
+uint8_t output_in_colour = 0;
 void (*output_discard_key)() = discard_waiting_key;
 
 // MIF pages count y downwards from the top of the page; the other languages
@@ -218,6 +221,7 @@ bool output_driver_exists(int printer_type) {
     switch (printer_type) {
     case PRINTER_POSTSCRIPT: case PRINTER_EPS: case PRINTER_MIF: case PRINTER_PCL5_HPGL2:
     case PRINTER_HPGL2: case PRINTER_HPGL_FIRST: case PRINTER_HPGL_SECOND:
+    case PRINTER_SVG: case PRINTER_PDF:
         return true;
     default:
         return false;
@@ -237,6 +241,12 @@ bool install_output_driver(int printer_type) {
     case PRINTER_MIF:
         install_mif_driver();
         y_grows_down = true;
+        break;
+    case PRINTER_SVG:
+        install_svg_driver();
+        break;
+    case PRINTER_PDF:
+        install_pdf_driver();
         break;
     default:
         install_hpgl_driver(printer_type);
@@ -616,18 +626,22 @@ void output_diagram() {
     while (Figure* f = static_cast<Figure*>(list_next(diagram.figures))) {
         if (!output_running) break;
         if (output_discard_key) output_discard_key();
+        output_object_figure = f;
         object_begin();
         output_figure(f);
         object_end();
+        output_object_figure = nullptr;
     }
     if (output_running) {
         list_first(diagram.connectors);
         while (Connector* c = static_cast<Connector*>(list_next(diagram.connectors))) {
             if (!output_running) break;
             if (output_discard_key) output_discard_key();
+            output_object_connector = c;
             object_begin();
             output_connector(c);
             object_end();
+            output_object_connector = nullptr;
         }
     }
     diagram.figures.cursor = nullptr;

@@ -1,8 +1,9 @@
 // The output device layer: one device-independent walk of the diagram that
 // turns every figure, text line, connector and arrowhead into a few drawing
 // operations in page coordinates and calls the installed driver for each.
-// The PostScript, HP-GL and MIF drivers only format the operations into
-// their languages.  Raster printers do not use this layer.
+// The PostScript, HP-GL, MIF, SVG and PDF drivers only format the
+// operations into their languages.  Raster printers and the PNG picture do
+// not use this layer.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -73,7 +74,7 @@ void discard_waiting_key();  // the editor's: key_waiting, then read_key
 // ---------------------------------------------------------------- drivers
 
 // True for the printer types that have a vector output driver (2, 3, 4, 6,
-// 7, 8, 9).
+// 7, 8, 9, and the SVG and PDF files 10 and 11).
 bool output_driver_exists(int printer_type);
 // Fills output_driver for the printer type and sets the dialect of the
 // driver; false (and nothing installed) for the types without a driver.
@@ -86,6 +87,13 @@ extern int16_t hpgl2, integer_coords, hpgl_level;
 void install_postscript_driver(int printer_type);  // 2 PostScript, 7 EPS
 void install_hpgl_driver(int printer_type);        // 4, 6, 8, 9
 void install_mif_driver();                         // 3
+void install_svg_driver();                         // 10
+void install_pdf_driver();                         // 11
+
+// The file types (SVG, PDF, PNG) draw black on white, as printed, or, while
+// this is set (the exporter's --colour), in the screen's colours: the
+// background colour and the drawing colour through the palette.
+extern uint8_t output_in_colour;
 
 // The document: clears the sent line width and style, begins the document,
 // sets output_running, walks the figures and then the connectors, and ends
@@ -114,12 +122,16 @@ void emit_box(int kind, int top, int left, int height, int width);
 void use_line_width(int16_t width);
 void use_line_style(int16_t style);
 
-// Around every diagram object; only the MIF driver groups the pieces of an
-// object (its hooks are installed with it).
+// Around every diagram object; the MIF and SVG drivers group the pieces of
+// an object (their hooks are installed with them).
 void object_begin();
 void object_end();
 extern void (*object_begin_hook)();
 extern void (*object_end_hook)();
+// The object the walk is at, for the hooks: the figure or the connector
+// being output (the other one null); both null between objects.
+extern const Figure* output_object_figure;
+extern const Connector* output_object_connector;
 
 // Converts a view position relative to the printed page, and a view size,
 // into points of the installed driver.

@@ -11,6 +11,7 @@
 #include "display/view.h"
 #include "model/objects.h"
 #include "output/output_driver.h"
+#include "output/png_export.h"
 #include "output/raster_driver.h"
 #include "platform/dos.h"
 #include "platform/memory.h"
@@ -48,9 +49,26 @@ uint8_t printer_capabilities(int printer_type) {
         0x5F,  // 7 Encapsulated PostScript
         0x1D,  // 8 older HP-GL, first kind
         0x00,  // 9 older HP-GL, second kind
+        0x9F,  // 10 SVG file: scale, margins, round circles, paper, landscape
+        0x9F,  // 11 PDF file: the same
+        0x9A,  // 12 PNG file: margins, paper and landscape shape the page area
     };
     if (printer_type < 0 || printer_type >= PRINTER_TYPE_COUNT) return 0;
     return capabilities[printer_type];
+}
+
+bool printer_type_has_output(int printer_type) {
+    return (printer_capabilities(printer_type) & CAP_RASTER) || output_driver_exists(printer_type) ||
+           printer_type == PRINTER_PNG;
+}
+
+const char* default_output_file_of(int printer_type) {
+    switch (printer_type) {
+    case PRINTER_SVG: return "TANO.SVG";
+    case PRINTER_PDF: return "TANO.PDF";
+    case PRINTER_PNG: return "TANO.PNG";
+    default: return default_output_file;
+    }
 }
 
 const char* const paper_names[PAPER_COUNT] = {
@@ -233,11 +251,23 @@ static int printer_port_number(const char* port) {
     return 0;
 }
 
+const char* print_destination() {
+    const char* port = printer_setup.port;
+    if ((printer_capabilities(printer_setup.printer_type) & CAP_FILE_ONLY) &&
+        (port[0] == 0 || printer_port_number(port) != 0))
+        return default_output_file_of(printer_setup.printer_type);
+    return port;
+}
+
 bool print_document(DosFile* stream) {
     int type = printer_setup.printer_type;
     output_stream = stream;
     if (printer_capabilities(type) & CAP_RASTER) {
         raster_print();
+        return true;
+    }
+    if (type == PRINTER_PNG) {
+        png_print();
         return true;
     }
     if (!install_output_driver(type)) return false;
@@ -252,7 +282,7 @@ bool print_document(DosFile* stream) {
 // the print from the page origin.  A stream that failed a write or its
 // close is reported after the print.
 const char* print_diagram() {
-    const char* port = printer_setup.port;
+    const char* port = print_destination();
     if (!is_valid_path(port)) return report(MSG_INVALID_FILE_NAME);
     if (settings.page_origin_y == 0) return report(MSG_NEED_PAGE_BOUNDARIES);
     int port_number = printer_port_number(port);
@@ -260,7 +290,7 @@ const char* print_diagram() {
         return report(MSG_PRINTER_NOT_READY);
     int type = printer_setup.printer_type;
     uint8_t capabilities = printer_capabilities(type);
-    if (!(capabilities & CAP_RASTER) && !output_driver_exists(type)) return report(MSG_NO_OUTPUT_DRIVER);
+    if (!printer_type_has_output(type)) return report(MSG_NO_OUTPUT_DRIVER);
     bool text_mode = (capabilities & CAP_TEXT_MODE) != 0;
     DosFile* stream = dos_fopen(port, text_mode ? "wt" : "wb");
     if (!stream) return report(MSG_CANNOT_OPEN_OUTPUT);

@@ -36,8 +36,13 @@ enum PrinterType : int16_t {
     PRINTER_EPS = 7,
     PRINTER_HPGL_FIRST = 8,   // older HP-GL plotter, first kind
     PRINTER_HPGL_SECOND = 9,  // older HP-GL plotter, second kind
+    // Files rather than printers, this program's own types after the ones
+    // above: a settings file that holds one of them is for this program only.
+    PRINTER_SVG = 10,         // SVG drawing
+    PRINTER_PDF = 11,         // PDF document
+    PRINTER_PNG = 12,         // PNG picture of the screen's drawing of the page
 };
-enum { PRINTER_TYPE_COUNT = 10 };
+enum { PRINTER_TYPE_COUNT = 13 };  // the known types are 0 .. PRINTER_TYPE_COUNT - 1
 
 // Capability bits of a printer type.
 enum : uint8_t {
@@ -48,10 +53,26 @@ enum : uint8_t {
     CAP_LANDSCAPE = 0x10,      // landscape may be chosen
     CAP_RASTER = 0x20,         // raster output, LETTER only
     CAP_TEXT_MODE = 0x40,      // the output is opened in text mode
+    CAP_FILE_ONLY = 0x80,      // always written to a file, never to a printer port
 };
 
-// The capability byte of a printer type; 0 for a number outside 0..9.
+// The capability byte of a printer type; 0 for an unknown number.
 uint8_t printer_capabilities(int printer_type);
+
+// True for the printer types that write something: the raster printers,
+// the types with a vector output driver and the PNG picture (all but type
+// 1 and unknown numbers).
+bool printer_type_has_output(int printer_type);
+
+// The output file a printer type writes when no file is named: "TANO.SVG",
+// "TANO.PDF" and "TANO.PNG" for the file types, default_output_file for
+// the others.
+const char* default_output_file_of(int printer_type);
+
+// Where the print command writes: the port of the printer set-up, except
+// that a type written only to files writes its default output file in
+// place of a printer port (or of no port at all).
+const char* print_destination();
 
 // ---------------------------------------------------------------- paper
 

@@ -92,9 +92,10 @@ TEST_F(PrintTest, PageSizeInViewUnits) {
 }
 
 TEST(PrinterTypes, CapabilityBytes) {
-    const uint8_t want[] = {0x20, 0x40, 0x5F, 0x44, 0x57, 0x20, 0x1F, 0x5F, 0x1D, 0x00};
-    for (int t = 0; t < 10; t++) EXPECT_EQ(printer_capabilities(t), want[t]) << t;
-    EXPECT_EQ(printer_capabilities(10), 0);
+    // Types 10 to 12, the SVG, PDF and PNG files, are this program's own.
+    const uint8_t want[] = {0x20, 0x40, 0x5F, 0x44, 0x57, 0x20, 0x1F, 0x5F, 0x1D, 0x00, 0x9F, 0x9F, 0x9A};
+    for (int t = 0; t < 13; t++) EXPECT_EQ(printer_capabilities(t), want[t]) << t;
+    EXPECT_EQ(printer_capabilities(13), 0);
     EXPECT_EQ(printer_capabilities(-1), 0);
 }
 
@@ -182,7 +183,7 @@ TEST_F(DriveTest, TheShippedPrinterListNamesEveryUsableType) {
         EXPECT_GT(std::strlen(list.names[i]), 0u);
     }
     EXPECT_FALSE(seen[PRINTER_NO_DRIVER]);
-    for (int t : {0, 2, 3, 4, 5, 6, 7, 8, 9}) EXPECT_TRUE(seen[t]) << t;
+    for (int t : {0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}) EXPECT_TRUE(seen[t]) << t;
     free_printer_list(&list);
 }
 

@@ -272,7 +272,8 @@ TEST_F(ExportTest, ErrorsAreOneLineWithANonZeroStatus) {
         {dir + "/missing.tno out.ps", 1, "tanoexport: cannot read " + dir + "/missing.tno: No such file or directory\n"},
         {"-T ps " + dir + "/notes.txt", 1, "tanoexport: " + dir + "/notes.txt: not a diagram file\n"},
         {"-T postscript " + chart, 2,
-         "tanoexport: unknown output type 'postscript' (ps, eps, pcl5, hpgl2, hpgl, hpgl-old, mif, escp, pclraster)\n"},
+         "tanoexport: unknown output type 'postscript' (ps, eps, pcl5, hpgl2, hpgl, hpgl-old, mif, escp, pclraster, svg, "
+         "pdf, png)\n"},
         {"-T pcl " + chart + " " + dir + "/out.pcl", 2,
          "tanoexport: output type 'pcl' is ambiguous: -T pcl5 for HP-GL/2 in a PCL 5 printer (as the .pcl "
          "extension), -T pclraster for PCL raster graphics\n"},
@@ -295,7 +296,12 @@ TEST_F(ExportTest, ErrorsAreOneLineWithANonZeroStatus) {
         {"-T ps --scale=300 " + chart, 2, "tanoexport: scale must be a whole percentage from 25 to 250\n"},
         {"-T ps --paper=b5 " + chart, 2,
          "tanoexport: unknown paper 'b5' (letter, ledger, a4, a3, a2, or WIDTHxHEIGHT in inches from 1.5 to 17)\n"},
-        {"--colour " + chart, 2, "tanoexport: unknown option '--colour' (see --help)\n"},
+        {"--colours " + chart, 2, "tanoexport: unknown option '--colours' (see --help)\n"},
+        {"-T ps --colour " + chart, 1, "tanoexport: " + chart + ": --colour is not available for ps output\n"},
+        {"-T svg --zoom=0.5 " + chart, 1, "tanoexport: " + chart + ": --zoom is not available for svg output\n"},
+        {"-T png --zoom=2 " + chart, 2, "tanoexport: zoom must be a number from 0.0878 to 1.5\n"},
+        {"-T png --zoom=0.08 " + chart, 2, "tanoexport: zoom must be a number from 0.0878 to 1.5\n"},
+        {"-T png --scale=50 " + chart, 1, "tanoexport: " + chart + ": --scale is not available for png output\n"},
         {"-T", 2, "tanoexport: option -T needs a value\n"},
         {"-T ps --font='Times Roman' " + chart, 2,
          "tanoexport: the font must be a PostScript name of 1 to 49 characters, without blanks or ()<>[]{}/%\n"},
@@ -314,6 +320,59 @@ TEST_F(ExportTest, ErrorsAreOneLineWithANonZeroStatus) {
     EXPECT_EQ(usage.compare(0, first_line.size(), first_line), 0) << usage;
 }
 
+// The file types from the exporter and from Print: the same bytes for the
+// same settings (the PNG at its zoom and in colour too); a file type whose
+// port is a printer writes its own default file instead.
+TEST_F(ExportTest, FileTypesWriteWhatPrintWrites) {
+    save_chart();
+    std::string log;
+    for (const char* name : {"chart.svg", "chart.pdf", "chart.png"}) {
+        ASSERT_EQ(tanoexport(chart + " " + dir + "/" + name, &log), 0) << log;
+        EXPECT_EQ(log, "");
+    }
+    EXPECT_EQ(read_file(dir + "/chart.svg").compare(0, 5, "<?xml"), 0);
+    EXPECT_EQ(read_file(dir + "/chart.pdf").compare(0, 5, "%PDF-"), 0);
+    EXPECT_EQ(read_file(dir + "/chart.png").compare(1, 3, "PNG"), 0);
+
+    // Print with the port LPT1 writes TANO.SVG, TANO.PDF, TANO.PNG in the
+    // current folder, and nothing goes to the printer.
+    const int drive = dos_get_current_drive();
+    ASSERT_GE(dos_select_disk(3), 4);
+    ASSERT_EQ(dos_set_current_directory("\\"), 0);
+    struct Printed {
+        int type;
+        const char *file, *exported;
+    } printed[] = {{PRINTER_SVG, "TANO.SVG", "chart.svg"},
+                   {PRINTER_PDF, "TANO.PDF", "chart.pdf"},
+                   {PRINTER_PNG, "TANO.PNG", "chart.png"}};
+    for (const Printed& p : printed) {
+        enter_test_screen();
+        panel_shown = 0;
+        drawing_right = screen_width;
+        reset_diagram_settings(settings);
+        printer_setup.printer_type = (int16_t)p.type;
+        file_message = [](const char*) {};
+        EXPECT_TRUE(open_diagram("D:\\CHART.TNO"));
+        std::strcpy(printer_setup.port, "LPT1");
+        EXPECT_EQ(print_diagram(), nullptr);
+        clear_test_diagram();
+        const std::string file = read_file(dir + "/" + p.file);
+        ASSERT_FALSE(file.empty()) << p.file;
+        EXPECT_TRUE(file == read_file(dir + "/" + p.exported)) << p.file;
+    }
+    EXPECT_EQ(read_file(dir + "/LPT1.OUT"), "");
+    dos_select_disk(drive);
+
+    // In colour, and the picture at another zoom.
+    ASSERT_EQ(tanoexport("--colour " + chart + " " + dir + "/colour.svg", &log), 0) << log;
+    EXPECT_NE(read_file(dir + "/colour.svg").find(" fill=\"#0000aa\"/>"), std::string::npos);
+    ASSERT_EQ(tanoexport("--color --zoom 0.4444 " + chart + " " + dir + "/zoomed.png", &log), 0) << log;
+    const std::string zoomed = read_file(dir + "/zoomed.png");
+    ASSERT_GT(zoomed.size(), 26u);
+    EXPECT_EQ((int)(unsigned char)zoomed[24], 4) << "colours: 4 bits";
+    EXPECT_EQ(zoomed.substr(16, 8), std::string("\0\0\x01\x4d\0\0\x01\x4d", 8)) << "333 x 333";
+}
+
 TEST(ExportArguments, TypesByNameAndByExtension) {
     // Every name and the printer type it chooses; the two that speak PCL
     // by names that say which, and .pcl agreeing with pcl5.
@@ -324,6 +383,7 @@ TEST(ExportArguments, TypesByNameAndByExtension) {
         {"ps", PRINTER_POSTSCRIPT}, {"eps", PRINTER_EPS},         {"pcl5", PRINTER_PCL5_HPGL2},
         {"hpgl2", PRINTER_HPGL2},   {"hpgl", PRINTER_HPGL_FIRST}, {"hpgl-old", PRINTER_HPGL_SECOND},
         {"mif", PRINTER_MIF},       {"escp", PRINTER_DOT_MATRIX}, {"pclraster", PRINTER_PCL_RASTER},
+        {"svg", PRINTER_SVG},       {"pdf", PRINTER_PDF},         {"png", PRINTER_PNG},
         {"pcl", -1},
     };
     for (const auto& n : names) EXPECT_EQ(export_type_by_name(n.name), n.type) << n.name;
@@ -337,12 +397,14 @@ TEST(ExportArguments, TypesByNameAndByExtension) {
     EXPECT_EQ(export_type_by_extension("page.pcl"), PRINTER_PCL5_HPGL2);
     // The usage names every extension that chooses a type.
     const std::string usage = export_usage();
-    for (const char* ext : {".ps ", ".eps ", ".mif ", ".hpgl ", ".hgl ", ".hpg ", ".plt,", ".pcl\n"}) {
+    for (const char* ext : {".ps ", ".eps ", ".mif ", ".svg\n", ".pdf ", ".png ", ".hpgl ", ".hgl ", ".hpg ", ".plt,",
+                            ".pcl\n"}) {
         EXPECT_NE(usage.find(ext), std::string::npos) << ext;
         const std::string name = std::string("x") + ext;
         EXPECT_NE(export_type_by_extension(name.substr(0, name.size() - 1)), -1) << ext;
     }
     EXPECT_EQ(export_type_by_extension("dir.x/name"), -1);
+    EXPECT_EQ(export_type_by_extension("a.SVG"), PRINTER_SVG);
     EXPECT_EQ(text_mode_bytes("a\nb\n"), "a\r\nb\r\n");
 }
 
