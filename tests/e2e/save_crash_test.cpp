@@ -200,8 +200,12 @@ TEST_F(SaveCrash, KilledAtEveryStepTheFilesAreOldOrNewWhole) {
     for (int n = 1; n <= count; ++n)
         if (n <= 40 || n > count - 40 || n % 23 == 0 || std::abs(n - backup_rename) <= 3) at.push_back(n);
     ASSERT_GE(at.size(), 100u);
-    std::vector<std::string> lanes;
-    for (int k = 0; k < LANES; ++k) lanes.push_back(folder("sweep" + std::to_string(k)));
+    // Each lane's runs write their versions' files where no other run does.
+    std::vector<std::string> lanes, lane_refs;
+    for (int k = 0; k < LANES; ++k) {
+        lanes.push_back(folder("sweep" + std::to_string(k)));
+        lane_refs.push_back(folder("refs" + std::to_string(k)));
+    }
     in_lanes([&](int k) {
         const std::string& d = lanes[static_cast<size_t>(k)];
         for (size_t i = static_cast<size_t>(k); i < at.size(); i += LANES) {
@@ -211,7 +215,7 @@ TEST_F(SaveCrash, KilledAtEveryStepTheFilesAreOldOrNewWhole) {
             std::filesystem::create_directories(d);
             // The first save writes version A with no backup (there was no
             // file); the second, killed, writes B after copying A to the backup.
-            Saver killed = start_saver({"crash", d, refs, FIGURES, std::to_string(n)});
+            Saver killed = start_saver({"crash", d, lane_refs[static_cast<size_t>(k)], FIGURES, std::to_string(n)});
             EXPECT_EQ(killed.line(), "ready");
             EXPECT_EQ(killed.wait(), 128 + SIGKILL);
             EXPECT_TRUE(read_file(d + "/CHART.TNO") == (n <= save_rename ? a : b));
@@ -240,11 +244,16 @@ TEST_F(SaveCrash, KilledAtEveryStepTheFilesAreOldOrNewWhole) {
 // Kills at random moments of runs that save the two versions in turn, 200
 // times, each run going on in the folder the last one was killed in.
 TEST_F(SaveCrash, KilledAtRandomMomentsTheFilesAreOldOrNewWhole) {
-    std::vector<std::string> lanes;
-    for (int k = 0; k < LANES; ++k) lanes.push_back(folder("random" + std::to_string(k)));
+    // Each lane's runs write their versions' files where no other run does.
+    std::vector<std::string> lanes, lane_refs;
+    for (int k = 0; k < LANES; ++k) {
+        lanes.push_back(folder("random" + std::to_string(k)));
+        lane_refs.push_back(folder("refs" + std::to_string(k)));
+    }
     std::atomic<int> kills{0}, during_a_save{0};
     in_lanes([&](int k) {
         const std::string& d = lanes[static_cast<size_t>(k)];
+        const std::string& refs = lane_refs[static_cast<size_t>(k)];
         std::mt19937 random(static_cast<unsigned>(28 + k));
         std::string a, b;
         for (int round = 0; round < 200 / LANES; ++round) {
