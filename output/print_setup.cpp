@@ -71,6 +71,8 @@ const char* default_output_file_of(int printer_type) {
     }
 }
 
+bool printer_type_known(int printer_type) { return printer_type >= 0 && printer_type < PRINTER_TYPE_COUNT; }
+
 const char* const paper_names[PAPER_COUNT] = {
     "LETTER 8.5x11", "LEDGER 11x17", "CUSTOM:", "ANSI A (ISO A4)", "ANSI B (ISO A3)", "ANSI C (ISO A2)",
 };
@@ -222,20 +224,6 @@ void free_printer_list(PrinterList* list) {
 }
 
 // ---------------------------------------------------------------- dialogs
-
-// The two dialogs are built with the dialog toolkit; until then they
-// choose nothing.
-int page_layout_dialog() { return 0; }
-
-void print_setup_dialog() {}
-
-void print_feature() {
-    int r;
-    do {
-        r = page_layout_dialog();
-        if (r == 1) print_setup_dialog();
-    } while (r == 1);
-}
 
 // ---------------------------------------------------------------- the print command
 

@@ -58,6 +58,9 @@ enum : uint8_t {
 
 // The capability byte of a printer type; 0 for an unknown number.
 uint8_t printer_capabilities(int printer_type);
+// A type number this program knows (0 .. PRINTER_TYPE_COUNT - 1): a
+// printer-list line of another type cannot be chosen.
+bool printer_type_known(int printer_type);
 
 // True for the printer types that write something: the raster printers,
 // the types with a vector output driver and the PNG picture (all but type
@@ -147,12 +150,24 @@ extern void (*print_show_message)(const char* text);
 // Set while a print is written.
 extern uint8_t printing_in_progress;
 
+// The dialogs (print_dialogs.cpp).  Each runs at the pointer, with the
+// pointer hidden when called, and returns with it hidden.
+//
 // Handler of the Print feature: the page layout dialog, and the set-up
 // dialog while the user asks for it.
 void print_feature();
-// The "Print and Page Layout" dialog; 1 when the user chose SET-UP.
+// The "Print and Page Layout" dialog: margins, page boundaries, the
+// reduce/enlarge factor and the orientation, then OK, PRINT (the print
+// command) or ADJUST PAGE (Re-page); CANCEL puts everything back.  A
+// changed page is recomputed and the view redrawn, so that the page
+// boundary follows; a changed page of the diagram marks it modified.
+// Returns 1 when the user chose SET-UP (the changes are kept), else 0.
 int page_layout_dialog();
-// The "Print Set-Up" dialog.
+// The "Print Set-Up" dialog: the printer from PRINTERS.LST (looked for in
+// the user's folder, then in the installation's), the paper and the port
+// or output file; OK keeps the choice in printer_setup and saves it,
+// CANCEL puts everything back.  Without a printer list it shows
+// MSG_NO_PRINTER_LIST and changes nothing.
 void print_setup_dialog();
 
 // The print command: checks the port, the page boundaries and the printer,
