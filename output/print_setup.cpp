@@ -280,7 +280,17 @@ const char* print_diagram() {
     uint8_t capabilities = printer_capabilities(type);
     if (!printer_type_has_output(type)) return report(MSG_NO_OUTPUT_DRIVER);
     bool text_mode = (capabilities & CAP_TEXT_MODE) != 0;
-    DosFile* stream = dos_fopen(port, text_mode ? "wt" : "wb");
+    const char* mode = text_mode ? "wt" : "wb";
+    // An output file is replaced whole: a print that fails to be written
+    // leaves the file as it was.  A device (the printer ports, NUL, PRN) is
+    // no file to replace and is opened as it is.
+    bool replacing = true;
+    DosFile* stream = dos_replace_open(port, mode, 0);
+    if (!stream) {
+        uint8_t attributes = 0;
+        replacing = false;
+        if (dos_get_attributes(port, &attributes) == DOS_E_FILE_NOT_FOUND) stream = dos_fopen(port, mode);
+    }
     if (!stream) return report(MSG_CANNOT_OPEN_OUTPUT);
     if (!text_mode) {
         uint16_t info = 0;
@@ -290,7 +300,13 @@ const char* print_diagram() {
 
     print_from_page_origin(stream);
     bool failed = dos_ferror(stream) != 0;
-    if (dos_fclose(stream) != 0) failed = true;
+    if (!replacing) {
+        if (dos_fclose(stream) != 0) failed = true;
+    } else if (failed) {
+        dos_replace_abandon(stream);
+    } else if (dos_replace_commit(stream, nullptr) != 0) {
+        failed = true;
+    }
     output_stream = nullptr;
     if (failed) return report(MSG_WRITE_FAILED);
     return nullptr;

@@ -172,8 +172,10 @@ void print_setup_dialog();
 
 // The print command: checks the port, the page boundaries and the printer,
 // opens the output, prints the page at zoom 1.0 from the page origin and
-// restores the view.  Returns the message it showed, or null after a
-// successful print.
+// restores the view.  An output file is replaced whole (the DOS layer's
+// replacement), so that a print that cannot be written leaves the file as
+// it was; a device is written directly.  Returns the message it showed, or
+// null after a successful print.
 const char* print_diagram();
 
 // The print proper, after the print command's checks, on its open stream

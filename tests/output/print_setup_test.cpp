@@ -1,7 +1,9 @@
 // Page geometry, the printed page in view units, the printer list and the
 // checks and messages of the print command.
 #include <cstdlib>
+#include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 #include "tests/output/print_fixture.h"
 #include "platform/dos.h"
@@ -257,6 +259,42 @@ TEST_F(DriveTest, AFailedWriteIsReported) {
     printer_setup.printer_type = PRINTER_POSTSCRIPT;
     EXPECT_STREQ(print_diagram(), "Error writing print file - check printer or disk");
     EXPECT_STREQ(last_message, "Error writing print file - check printer or disk");
+}
+
+// A print into a file that already holds something replaces it whole: when
+// any host call of the write fails, the file holds either its old bytes or
+// the whole new document, and the new one only when the print reports no
+// failure.
+TEST_F(DriveTest, AFailedPrintLeavesTheOutputFileAsItWas) {
+    figure(BOX, 10, 10, 40, 120, "Hello");
+    const std::string document = as_written(PRINTER_POSTSCRIPT, print(PRINTER_POSTSCRIPT));
+    const std::string old = "the bytes the file held before\r\n";
+    std::strcpy(printer_setup.port, "D:\\OUT.PS");
+    write_file(dir + "/OUT.PS", old);
+    dos_test_count_host_calls();
+    ASSERT_EQ(print_diagram(), nullptr);
+    int calls = dos_test_host_call_count();
+    dos_test_host_calls_off();
+    ASSERT_GT(calls, 2);
+    ASSERT_TRUE(read_file(dir + "/OUT.PS") == document);
+    for (int n = 1; n <= calls; n++) {
+        write_file(dir + "/OUT.PS", old);
+        dos_test_fail_host_call(n, n % 2 ? EIO : ENOSPC);
+        const char* message = print_diagram();
+        std::string name = dos_test_host_call_name(n) ? dos_test_host_call_name(n) : "?";
+        dos_test_host_calls_off();
+        std::string now = read_file(dir + "/OUT.PS");
+        EXPECT_TRUE(now == old || now == document) << "call " << n << " " << name;
+        if (message == nullptr) {
+            EXPECT_TRUE(now == document) << "call " << n << " " << name;
+        } else {
+            EXPECT_TRUE(message == MSG_WRITE_FAILED || message == MSG_CANNOT_OPEN_OUTPUT) << message;
+        }
+    }
+    // No temporary file is left beside it.
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) files += entry.is_regular_file();
+    EXPECT_EQ(files, 1);
 }
 
 // A zoomed view is printed at zoom 1.0 and comes back as it was.
