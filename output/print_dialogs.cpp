@@ -268,6 +268,8 @@ void choose_paper(PrintSetupDialog& d, int paper) {
 // change goes back to the default, and a raster printer prints on LETTER.
 void choose_printer_type(PrintSetupDialog& d, int type) {
     printer_setup.printer_type = (int16_t)type;
+    // The file field of a printer port holds the type's default file.
+    if (d.port_choice != 0) std::strcpy(d.file_name, default_output_file_of(type));
     uint8_t capabilities = printer_capabilities(type);
     if (!(capabilities & CAP_MARGINS))
         settings.margin_left = settings.margin_right = settings.margin_top = settings.margin_bottom = 0.5f;
@@ -420,7 +422,7 @@ void print_setup_dialog() {
     if (d.port_choice == 0)
         std::memcpy(d.file_name, printer_setup.port, sizeof d.file_name);
     else
-        std::strcpy(d.file_name, default_output_file);
+        std::strcpy(d.file_name, default_output_file_of(printer_setup.printer_type));
 
     DosFile* file = open_printer_list();
     if (!file) {

@@ -35,8 +35,19 @@ struct ListedPrinter {
 };
 const ListedPrinter shipped[] = {
     {0, 2, "ps"},   {1, 7, "eps"},      {2, 4, "pcl5"},     {3, 5, "pclraster"}, {4, 6, "hpgl2"},
-    {5, 8, "hpgl"}, {6, 9, "hpgl-old"}, {7, 0, "escp"},     {8, 3, "mif"},
+    {5, 8, "hpgl"}, {6, 9, "hpgl-old"}, {7, 0, "escp"},     {8, 3, "mif"},       {9, 10, "svg"},
+    {10, 11, "pdf"}, {11, 12, "png"},
 };
+// The types written only to files write their default file in place of a
+// printer port.
+std::string written_for(int type) {
+    switch (type) {
+    case 10: return "TANO.SVG";
+    case 11: return "TANO.PDF";
+    case 12: return "TANO.PNG";
+    default: return "lpt1.out";
+    }
+}
 
 // Where the dialogs stand when they open with the pointer at screen row 20,
 // column 20 (the popups are not clamped there): their content's top-left.
@@ -131,13 +142,14 @@ protected:
 };
 
 // Every printer type the list offers, chosen in Print Set-Up by a click on
-// its line: LPT1 receives exactly tanoexport's document of that type.
+// its line: LPT1 receives exactly tanoexport's document of that type (the types
+// written only to files write their default output file instead).
 TEST_F(Printing, EveryPrinterTypeWritesWhatTanoexportWrites) {
     for (const ListedPrinter& p : shipped) {
         std::remove((dir + "/lpt1.out").c_str());
         std::string log = run(set_up_and_print(choose_printer_line(p.line)));
         EXPECT_EQ(log.find("beep"), std::string::npos) << p.export_name << "\n" << log;
-        std::string printed = file("lpt1.out");
+        std::string printed = file(written_for(p.type));
         std::string want = exported(p.export_name);
         ASSERT_FALSE(want.empty()) << p.export_name;
         EXPECT_TRUE(printed == want) << p.export_name << ": " << printed.size() << " bytes printed, "
