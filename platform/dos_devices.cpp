@@ -7,13 +7,26 @@
 //
 // A device starts in cooked mode, where a ^Z byte ends the output of a write
 // as on DOS; raw mode passes every byte.
+//
+// A command that does not read (or takes its time to end) never holds the
+// program for good: writes into its pipe, and the wait for it to end when
+// the port is closed, wait in short steps that keep the host display alive
+// and end at a Ctrl-Break.  After a break the port takes nothing more (its
+// writes fail at once) and the command is ended when the port is closed; a
+// command that ends early, or with a failure, makes the writes or the close
+// fail.
 #include "platform/dos_internal.h"
+#include "platform/clock.h"
+#include "platform/host.h"
+#include "platform/interrupts.h"
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -52,15 +65,55 @@ int start_pipe(const char* command, int* fd, int* child) {
         return DOS_E_NOT_ENOUGH_MEMORY;
     }
     if (pid == 0) {
+        // A process group of its own, so that ending the port ends the
+        // command with everything it started.
+        setpgid(0, 0);
         signal(SIGPIPE, SIG_DFL);
         dup2(ends[0], 0);
         execv("/bin/sh", const_cast<char* const*>(argv));
         _exit(127);
     }
+    setpgid(pid, pid);
     close(ends[0]);
+    fcntl(ends[1], F_SETFL, fcntl(ends[1], F_GETFL) | O_NONBLOCK);
     *fd = ends[1];
     *child = pid;
     return 0;
+}
+
+// One step of a wait for a printer command: up to WAIT_STEP_MS for fd to
+// take bytes (fd -1: only the time), then the host's events (a Ctrl-Break
+// among them), the virtual clock moved on by the time waited.  True when
+// a Ctrl-Break came since the wait began (breaks: the count then).
+constexpr int WAIT_STEP_MS = 10;
+
+bool wait_step(int fd, unsigned breaks, bool* writable) {
+    auto start = std::chrono::steady_clock::now();
+    struct pollfd p = {fd, POLLOUT, 0};
+    int ready = fd >= 0 ? poll(&p, 1, WAIT_STEP_MS) : poll(nullptr, 0, WAIT_STEP_MS);
+    if (writable) *writable = ready > 0;
+    auto waited = std::chrono::steady_clock::now() - start;
+    host_present_if_changed();
+    host_pump(0);
+    if (clock_is_virtual())
+        clock_advance_ms(static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(waited).count()));
+    deliver_pending_ctrl_break();
+    return ctrl_break_count() != breaks;
+}
+
+// Ends a printer command: asked first, made to end when it does not within
+// a fifth of a second.  Its status in *status.
+void end_command(pid_t child, int* status) {
+    kill(-child, SIGTERM);
+    kill(child, SIGTERM);
+    for (int step = 0; step < 20; ++step) {
+        if (waitpid(child, status, WNOHANG) == child) return;
+        poll(nullptr, 0, WAIT_STEP_MS);
+    }
+    kill(-child, SIGKILL);
+    kill(child, SIGKILL);
+    while (waitpid(child, status, 0) < 0 && errno == EINTR) {
+    }
 }
 
 }  // namespace
@@ -104,15 +157,31 @@ int open_device(int device, bool for_write) {
 }
 
 // Closes a device; a command that a port piped into is waited for, and its
-// failure is reported as a write fault.
+// failure is reported as a write fault.  The wait ends at a Ctrl-Break, and
+// a port whose writes a break ended does not wait: the command is ended, and
+// that is a write fault too.
 int close_device(Handle* h) {
     int error = 0;
     if (h->fd >= 0 && close(h->fd) != 0) error = DOS_E_WRITE_FAULT;
     if (h->child > 0) {
         int status = 0;
-        while (waitpid(h->child, &status, 0) < 0 && errno == EINTR) {
+        unsigned breaks = ctrl_break_count();
+        bool stop = h->broken;
+        for (;;) {
+            pid_t done = waitpid(h->child, &status, WNOHANG);
+            if (done == h->child) break;
+            if (done < 0 && errno != EINTR) {
+                status = -1;
+                break;
+            }
+            if (!stop) stop = wait_step(-1, breaks, nullptr);
+            if (stop) {
+                end_command(h->child, &status);
+                error = DOS_E_WRITE_FAULT;
+                break;
+            }
         }
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) error = DOS_E_WRITE_FAULT;
+        if (status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) error = DOS_E_WRITE_FAULT;
     }
     return error;
 }
@@ -124,11 +193,24 @@ long write_device(Handle* h, const void* buffer, size_t bytes) {
         const void* z = std::memchr(buffer, 0x1A, bytes);
         if (z) count = static_cast<size_t>(static_cast<const char*>(z) - static_cast<const char*>(buffer));
     }
+    if (h->broken) return fail_minus1(DOS_E_WRITE_FAULT);
     const char* p = static_cast<const char*>(buffer);
     size_t done = 0;
+    unsigned breaks = ctrl_break_count();
     while (done < count) {
         ssize_t n = write(h->fd, p + done, count - done);
         if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            // The command does not read now: wait for it, until a break.
+            bool writable = false;
+            while (!writable) {
+                if (wait_step(h->fd, breaks, &writable)) {
+                    h->broken = true;
+                    return done ? static_cast<long>(done) : fail_minus1(DOS_E_WRITE_FAULT);
+                }
+            }
+            continue;
+        }
         if (n <= 0) return done ? static_cast<long>(done) : fail_minus1(DOS_E_WRITE_FAULT);
         done += static_cast<size_t>(n);
     }

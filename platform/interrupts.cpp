@@ -13,6 +13,7 @@ CtrlBreakHandler ctrl_break_handler = nullptr;
 CriticalErrorHandler critical_error_handler = nullptr;
 volatile std::sig_atomic_t break_pending = 0;
 bool sigint_caught = false;
+unsigned breaks_raised = 0;
 
 extern "C" void on_sigint(int) { break_pending = 1; }
 
@@ -46,8 +47,11 @@ CriticalErrorHandler set_critical_error_handler(CriticalErrorHandler handler) {
 // Without a handler of the program's own a break is ignored: the program
 // installs its handler before anything can be interrupted.
 void raise_ctrl_break() {
+    ++breaks_raised;
     if (ctrl_break_handler) ctrl_break_handler();
 }
+
+unsigned ctrl_break_count() { return breaks_raised; }
 
 void deliver_pending_ctrl_break() {
     if (!break_pending) return;

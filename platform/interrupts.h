@@ -13,6 +13,9 @@ CtrlBreakHandler set_ctrl_break_handler(CtrlBreakHandler handler);
 CriticalErrorHandler set_critical_error_handler(CriticalErrorHandler handler);
 
 void raise_ctrl_break();
+// How many Ctrl-Breaks were raised so far: a wait of the DOS layer that
+// sees it change ends, as DOS ends a call at a break.
+unsigned ctrl_break_count();
 // Runs the Ctrl-Break handler when a SIGINT arrived since the last call
 // (host_poll calls it; so may the DOS layer at its own calls).
 void deliver_pending_ctrl_break();
