@@ -52,19 +52,24 @@ SvgState svg;
 void put_number(std::string& out, double v) {
     if (!std::isfinite(v) || std::fabs(v) > 1e12) v = 0;
     long long n = std::llround(v * 100.0);
-    if (n < 0) {
-        out += '-';
-        n = -n;
-    }
-    char digits[24];
-    int length = std::snprintf(digits, sizeof digits, "%lld", n / 100);
-    out.append(digits, (size_t)length);
-    int fraction = (int)(n % 100);
+    char text[32];
+    char* end = text + sizeof text;
+    char* p = end;
+    const bool negative = n < 0;
+    if (negative) n = -n;
+    const int fraction = (int)(n % 100);
     if (fraction != 0) {
-        out += '.';
-        out += (char)('0' + fraction / 10);
-        if (fraction % 10) out += (char)('0' + fraction % 10);
+        if (fraction % 10) *--p = (char)('0' + fraction % 10);
+        *--p = (char)('0' + fraction / 10);
+        *--p = '.';
     }
+    long long whole = n / 100;
+    do {
+        *--p = (char)('0' + whole % 10);
+        whole /= 10;
+    } while (whole);
+    if (negative) *--p = '-';
+    out.append(p, (size_t)(end - p));
 }
 
 void put_pair(std::string& out, double x, double y) {

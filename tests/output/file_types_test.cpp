@@ -347,6 +347,70 @@ TEST_F(FileTypesTest, PngAtAZoomIsTheScreenAtThatZoom) {
     EXPECT_EQ(small.image.height, 65);
 }
 
+// On the Hercules display the picture is the monochrome screen: lit
+// pixels white, the others black, across its seam after column 719 too.
+TEST_F(FileTypesTest, PngOfTheHerculesScreen) {
+    kit_on_open = nullptr;
+    kit_on_close = nullptr;
+    kit_init_hercules();
+    set_display_mode_constants(KIT_HERCULES);
+    const KitColours& c = kit_colour_values();
+    background_colour = c.entry[7];
+    drawing_colour = (uint16_t)(c.entry[0] ^ background_colour);
+    current_colour = drawing_colour;
+    current_mode = KIT_XOR;
+    kit_set_display_page(0);
+    set_drawing_page(0);
+    panel_shown = 0;
+    drawing_right = screen_width;
+    a_bit_of_everything();
+    figure(BOX, 100, 700, 40, 45, "Seam", 1, 0);
+    for (uint8_t colour : {1, 0}) {
+        output_in_colour = colour;
+        Picture p = picture(colour ? "hercules" : "hercules_plain");
+        EXPECT_EQ(p.depth, 1);
+        ASSERT_EQ(p.image.width, 750);
+        set_view_origin(settings.page_origin_y, settings.page_origin_x);
+        raster_redraw();
+        const uint8_t* page = kit_page_pixels(drawing_page);
+        int differ = 0, black = 0;
+        for (int r = 0; r < kit_height(); r++) {
+            for (int col = 0; col < kit_width() && col < 750; col++) {
+                const uint32_t shown = page[(size_t)r * kit_width() + col] ? 0xFFFFFF : 0x000000;
+                differ += p.image.at(r, col) != shown;
+                black += shown == 0;
+            }
+        }
+        EXPECT_EQ(differ, 0) << (int)colour;
+        EXPECT_GT(black, 1000);
+        // The box across the seam: its top side unbroken from column 700 to 744.
+        for (int col = 700; col < 745; col++) EXPECT_EQ(p.image.at(100, col), 0x000000u) << col;
+        EXPECT_EQ(p.image.at(100, 745), 0xFFFFFFu);
+    }
+}
+
+// Ctrl-Break stops the drawing between two screens of the page; the file
+// is still a whole picture, the rest of it blank.
+TEST_F(FileTypesTest, PngBreakLeavesAWholePicture) {
+    enter_screen();
+    a_bit_of_everything();
+    figure(BOX, 600, 600, 40, 100, "Late", 1, 0);
+    static int screens;
+    screens = 0;
+    output_discard_key = [] {
+        if (++screens == 2) ctrl_break_handler();
+    };
+    Picture p = picture("broken");
+    EXPECT_EQ(screens, 2);
+    EXPECT_EQ(output_running, 0);
+    ASSERT_EQ(p.image.width, 750);
+    ASSERT_EQ(p.image.height, 750);
+    // The first screen is drawn; the box on a later one is not.
+    EXPECT_EQ(p.image.at(10, 30), 0x000000u);
+    EXPECT_EQ(png_count_colour(p.image, 0x000000, 350, 0, 749, 749), 0);
+    EXPECT_EQ(png_count_colour(p.image, 0x000000, 0, 640, 349, 749), 0);
+}
+
 TEST_F(FileTypesTest, TheFileTypesAndTheirFiles) {
     for (int type = 0; type < PRINTER_TYPE_COUNT; type++)
         EXPECT_EQ(printer_type_has_output(type), type != PRINTER_NO_DRIVER) << type;

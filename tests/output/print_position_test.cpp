@@ -258,6 +258,39 @@ TEST_F(PositionTest, TheDemonstrationDiagramPrintsWhereTheScreenShowsIt) {
     compare_positions("demo");
     compare_positions("demo", rsvg_svg);
     compare_pdf_with_eps("demo");
+
+    // The SVG is well-formed XML to xmllint and to Python's parser; the
+    // PDF's text, as pdftotext reads it, holds every line of every text.
+    const std::string dir = scratch_dir("demo_documents");
+    write_file(dir + "/demo.svg", print(PRINTER_SVG));
+    write_file(dir + "/demo.pdf", print(PRINTER_PDF));
+    std::string log;
+    EXPECT_EQ(run_capture("xmllint --noout " + dir + "/demo.svg", &log), 0) << log;
+    EXPECT_EQ(log, "");
+    EXPECT_EQ(run_capture("python3 -c 'import sys, xml.etree.ElementTree as E; E.parse(sys.argv[1])' " + dir +
+                              "/demo.svg",
+                          &log),
+              0)
+        << log;
+    std::string text;
+    ASSERT_EQ(run_capture("pdftotext " + dir + "/demo.pdf -", &text), 0) << text;
+    int lines = 0;
+    list_first(diagram.figures);
+    while (Figure* f = static_cast<Figure*>(list_next(diagram.figures))) {
+        if (!f->text) continue;
+        std::string all = f->text;
+        for (size_t start = 0; start <= all.size();) {
+            size_t end = all.find('\r', start);
+            if (end == std::string::npos) end = all.size();
+            const std::string line = all.substr(start, end - start);
+            if (!line.empty()) {
+                EXPECT_NE(text.find(line), std::string::npos) << line;
+                lines++;
+            }
+            start = end + 1;
+        }
+    }
+    EXPECT_GT(lines, 50);
 }
 
 }  // namespace
