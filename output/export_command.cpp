@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <sys/stat.h>
 #include <vector>
 
 #include "core/panel.h"
@@ -348,6 +349,13 @@ bool parse_export_arguments(int argc, const char* const* argv, ExportOptions* o,
         }
     }
     return true;
+}
+
+bool export_output_is_input(const ExportOptions& o) {
+    if (o.output.empty() || o.output == "-") return false;
+    struct stat in, out;
+    return stat(o.input.c_str(), &in) == 0 && stat(o.output.c_str(), &out) == 0 && in.st_dev == out.st_dev &&
+           in.st_ino == out.st_ino;
 }
 
 std::string text_mode_bytes(const std::string& text) {

@@ -35,6 +35,11 @@ bool parse_export_arguments(int argc, const char* const* argv, ExportOptions* op
 // The usage text of --help.
 const char* export_usage();
 
+// Whether the output file named is the input file itself (the same host
+// file, also reached through a link or under another name): the exporter
+// refuses to write over the diagram it exports.
+bool export_output_is_input(const ExportOptions& options);
+
 // Opens the diagram file (a DOS path) with the editor's Open, which routes
 // every connector, places every label and counts the arrowheads as when the
 // file is opened in the editor; applies the printer type and the options as

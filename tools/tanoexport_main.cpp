@@ -67,6 +67,7 @@ int main(int argc, char** argv) {
         std::fputs(export_usage(), stdout);
         return 0;
     }
+    if (export_output_is_input(options)) return fail(options.output + ": is the diagram file itself; not written over", 1);
     if (!readable_diagram_file(options.input, &error)) return fail(error, 1);
     // The program opens the file through its DOS drives, as the editor
     // opens a host path given on its command line.

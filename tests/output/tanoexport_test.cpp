@@ -3,6 +3,7 @@
 // file written without routing, and it fails with one clear line and a
 // non-zero status on bad input.
 #include <cstring>
+#include <unistd.h>
 #include <vector>
 
 #include "core/panel.h"
@@ -102,6 +103,28 @@ TEST_F(ExportTest, EveryTypeWritesWhatPrintWrites) {
     Hp2xxResult r = run_hp2xx(read_file(dir + "/out.hpgl2"), "export_hpgl2");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.unexpected, 0);
+}
+
+// The output may not be the diagram file itself, by its name, another
+// spelling of it, a link to it or another name of the same file: the
+// exporter says so in one line, ends with status 1 and writes nothing.
+TEST_F(ExportTest, TheDiagramFileIsNeverWrittenOver) {
+    save_chart();
+    const std::string before = read_file(chart);
+    ASSERT_FALSE(before.empty());
+    ASSERT_EQ(symlink(chart.c_str(), (dir + "/link.tno").c_str()), 0);
+    ASSERT_EQ(link(chart.c_str(), (dir + "/hard.tno").c_str()), 0);
+    std::string folder = chart.substr(0, chart.rfind('/'));
+    std::string name = chart.substr(chart.rfind('/') + 1);
+    for (const std::string& output : {chart, folder + "/./" + name, dir + "/link.tno", dir + "/hard.tno"}) {
+        std::string log;
+        EXPECT_EQ(tanoexport("-T ps " + chart + " " + output, &log), 1) << output;
+        EXPECT_EQ(log, "tanoexport: " + output + ": is the diagram file itself; not written over\n");
+        EXPECT_TRUE(read_file(chart) == before) << output;
+    }
+    std::string log;
+    EXPECT_EQ(tanoexport("-T ps " + dir + "/link.tno " + dir + "/out.ps", &log), 0) << log;
+    EXPECT_TRUE(read_file(chart) == before);
 }
 
 TEST_F(ExportTest, PageOptionsMatchPrintWithTheSameSettings) {
