@@ -214,12 +214,26 @@ struct FigureChoice {
     bool new_figures = false, all_figures = false, selected_figures = false;
 };
 
+// The connector whose label the figure is; null when none is.
+Connector* connector_of_label(const Figure* label) {
+    for (ListNode* n = list_next_node(diagram.connectors, nullptr); n; n = list_next_node(diagram.connectors, n)) {
+        auto* c = static_cast<Connector*>(n->data);
+        if (c->label == label) return c;
+    }
+    return nullptr;
+}
+
 // One target of the dialog.  A selected figure shows as its selection
 // rectangle, on which alignment and font leave no trace; a figure that stays
 // unselected (a label, or one that its SELECTION lock keeps from being
 // selected) shows its text, and is erased before the change and drawn after.
+// A label that takes another font changes its size, and the line of its
+// connector, broken around it, with it: the connector is erased first and
+// drawn again at the end.
 void apply_to_figure(Figure* f, const FigureChoice& d) {
     select_figure(f, true);
+    Connector* owner = d.font_chosen && f->type == LABEL ? connector_of_label(f) : nullptr;
+    if (owner) erase_connector(owner);
     const bool drawn_plain = !f->selected;
     if (drawn_plain) draw_figure(f);
     if (d.align_chosen && f->type != LABEL) f->text_align = static_cast<uint8_t>(d.align);
@@ -237,6 +251,7 @@ void apply_to_figure(Figure* f, const FigureChoice& d) {
         else
             resize_figure(f, false, -1, f->view_width, f->view_height);
     }
+    if (owner) route_connector(owner);
 }
 
 void apply_figure_choice(const FigureChoice& d) {
