@@ -239,6 +239,24 @@ TEST_F(Saving, ReadOnlyFileRefusesTheSave) {
     EXPECT_EQ(st.st_mode & 0777, 0444u);
 }
 
+// A file cut short opens with what it holds, says so, and refuses Alt+S; the
+// cut file stays as it was, and no file is made beside it.
+TEST_F(Saving, CutFileOpensReadOnlyAndRefusesTheSave) {
+    const Bytes whole = diagram_file({"third", "second", "first"});
+    const Bytes cut = whole.substr(0, whole.size() - 20);
+    write_file(path("CHART.TNO"), cut);
+    Names before = names_in(dir);
+    Outcome r = run("move 100 100\nshot opened.png\nkey esc\nkey alt+s\nmove 101 101\nshot saved.png\nkey esc\n"
+                    "key ctrl+esc\n");
+    expect_clean_end(r);
+    EXPECT_TRUE(shows("opened.png", "Only part of file loaded - read-only"));
+    EXPECT_TRUE(shows("saved.png", "Read-only file"));
+    EXPECT_EQ(read_file(path("CHART.TNO")), cut);
+    Names after = before;
+    after.insert({"script.txt", "log.txt", "out.txt", "err.txt", "opened.png", "saved.png"});
+    EXPECT_EQ(names_in(dir), after);
+}
+
 // A file of two figures is saved with them in the other order (a load
 // reverses the list), so the backup is told apart from the new file.
 TEST_F(Saving, BackupCopyHoldsTheBytesBeforeTheSave) {
