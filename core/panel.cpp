@@ -17,6 +17,7 @@
 
 #include "core/controls.h"
 #include "core/features.h"
+#include "core/logo.h"
 #include "display/pointer.h"
 #include "display/redraw.h"
 #include "display/view.h"
@@ -223,24 +224,9 @@ void draw_zoom_control(const char* text) {
 
 // ---------------------------------------------------------------- the foot
 
-// The maker's logo, 24 x 11: a box joined to a diamond, the flowchart's two
-// commonest shapes, with a shadow one pixel down and right in the second
-// colour.  Its right-hand columns stay empty, so that the name, which the
-// Hercules display centres further left, never touches it.
-const char* const LOGO[11] = {
-    "........................",
-    "#######........#........",
-    "#.....#.......#.#.......",
-    "#.....#......#...#......",
-    "#.....#.....#.....#.....",
-    "#.....######.......#....",
-    "#.....#.....#.....#.....",
-    "#.....#......#...#......",
-    "#.....#.......#.#.......",
-    "#######........#........",
-    "........................",
-};
-enum { LOGO_WIDTH = 24, LOGO_HEIGHT = 11, LOGO_BYTES = 3 };
+// The maker's logo (core/logo.cpp) as two bit matrices: the shape, and its
+// shadow one pixel down and right in the second colour.
+enum { LOGO_BYTES = 3 };
 
 struct LogoLayers {
     uint8_t shape[LOGO_HEIGHT * LOGO_BYTES] = {};
@@ -248,11 +234,9 @@ struct LogoLayers {
     LogoLayers() {
         for (int r = 0; r < LOGO_HEIGHT; ++r)
             for (int c = 0; c < LOGO_WIDTH; ++c) {
-                bool on = LOGO[r][c] == '#';
-                bool below_right = r > 0 && c > 0 && LOGO[r - 1][c - 1] == '#';
                 uint8_t bit = static_cast<uint8_t>(0x80 >> (c & 7));
-                if (on) shape[r * LOGO_BYTES + c / 8] |= bit;
-                if (below_right && !on) shadow[r * LOGO_BYTES + c / 8] |= bit;
+                if (logo_shape_pixel(r, c)) shape[r * LOGO_BYTES + c / 8] |= bit;
+                if (logo_shadow_pixel(r, c)) shadow[r * LOGO_BYTES + c / 8] |= bit;
             }
     }
 };

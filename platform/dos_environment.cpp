@@ -3,20 +3,26 @@
 // it is; a host path is translated.  Without a host value TANOHOME is the
 // installed data folder and TANOUSER the user's configuration folder
 // ($XDG_CONFIG_HOME/tanodraw, else ~/.config/tanodraw), which is created
-// when something is first written into it.
+// when something is first written into it.  The installed data folder is
+// share/tanodraw beside the program's bin folder.
 #include "platform/dos_host.h"
 #include "platform/dos_internal.h"
 
 #include <cctype>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
-#ifndef TANO_DATA_DIR
-#define TANO_DATA_DIR "/usr/share/tanodraw"
+#ifndef TANO_BUILD_DATA_DIR
+#define TANO_BUILD_DATA_DIR "/usr/share/tanodraw"
+#endif
+#ifndef TANO_INSTALLED_DATA_DIR
+#define TANO_INSTALLED_DATA_DIR "../share/tanodraw"
 #endif
 
 namespace dos_internal {
@@ -65,6 +71,22 @@ bool make_folders(const std::string& path) {
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// The number of leading components target shares with the DOS form of the
+// host folder folder, when it lies inside it; 0 otherwise.
+size_t parts_inside(const std::string& folder, const DosPath& target) {
+    std::string dos;
+    DosPath parsed;
+    if (host_to_dos_path(folder.c_str(), &dos) != 0 || parse_path(dos.c_str(), &parsed, true) != 0) return 0;
+    if (parsed.drive != target.drive || target.parts.size() <= parsed.parts.size()) return 0;
+    for (size_t i = 0; i < parsed.parts.size(); ++i) {
+        std::string a = parsed.parts[i], b = target.parts[i];
+        for (char& c : a) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        for (char& c : b) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (a != b) return 0;
+    }
+    return parsed.parts.size();
+}
+
 }  // namespace
 
 bool pending_user_folder(std::string* host, std::string* dos) {
@@ -84,16 +106,28 @@ bool pending_user_folder(std::string* host, std::string* dos) {
 bool create_user_folder_for(const DosPath& target) {
     std::string host, dos;
     if (!pending_user_folder(&host, &dos)) return false;
-    DosPath folder;
-    if (parse_path(dos.c_str(), &folder, true) != 0 || folder.drive != target.drive) return false;
-    if (target.parts.size() <= folder.parts.size()) return false;
-    for (size_t i = 0; i < folder.parts.size(); ++i) {
-        std::string a = folder.parts[i], b = target.parts[i];
-        for (char& c : a) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        for (char& c : b) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        if (a != b) return false;
-    }
+    if (parts_inside(host, target) == 0) return false;
     return make_folders(host);
+}
+
+// The user's folder lies over the data folder when the host sets no
+// TANOUSER: a file to read that it does not hold is read from the data
+// folder, so that the installed TANO.CFG holds until the user has one of
+// their own.
+bool data_folder_path_for(const DosPath& target, DosPath* in_data) {
+    const char* set = std::getenv("TANOUSER");
+    if (set && *set) return false;
+    std::string folder = default_user_folder();
+    if (folder.empty()) return false;
+    size_t shared = parts_inside(folder, target);
+    if (shared == 0) return false;
+    const char* home = std::getenv("TANOHOME");
+    std::string data = translated(home && *home ? home : host_data_folder().c_str());
+    if (parse_path(data.c_str(), in_data, true) != 0) return false;
+    in_data->base_parts = 0;
+    in_data->base_host.clear();
+    in_data->parts.insert(in_data->parts.end(), target.parts.begin() + static_cast<long>(shared), target.parts.end());
+    return true;
 }
 
 void reset_environment() {
@@ -104,6 +138,28 @@ void reset_environment() {
 
 using namespace dos_internal;
 
+// The program's own file on the host, and beside its folder the installed
+// data folder; a program that has none there (one of the build tree) uses
+// the source tree's.
+std::string host_data_folder() {
+    static const std::string folder = [] {
+        char exe[PATH_MAX];
+        ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+        if (n > 0) {
+            exe[n] = 0;
+            std::string dir(exe);
+            dir.resize(dir.rfind('/') + 1);
+            char real[PATH_MAX];
+            struct stat st;
+            std::string installed = dir + TANO_INSTALLED_DATA_DIR;
+            if (stat(installed.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && realpath(installed.c_str(), real))
+                return std::string(real);
+        }
+        return std::string(TANO_BUILD_DATA_DIR);
+    }();
+    return folder;
+}
+
 const char* dos_getenv(const char* name) {
     if (!name || !*name) return nullptr;
     std::string key = name;
@@ -112,7 +168,7 @@ const char* dos_getenv(const char* name) {
     if (!value) value = std::getenv(name);
     if (key == "TANOHOME") {
         if (value && *value) return remember("TANOHOME", translated(value));
-        return remember("TANOHOME", translated(TANO_DATA_DIR));
+        return remember("TANOHOME", translated(host_data_folder().c_str()));
     }
     if (key == "TANOUSER") {
         if (value && *value) return remember("TANOUSER", translated(value));

@@ -97,7 +97,16 @@ int open_handle(const char* path, bool readable, bool writable, bool create, boo
     Resolved r;
     DosPath parsed;
     int error = create ? resolve_for_create(path, &r, &parsed) : resolve_path(path, false, &r, &parsed);
-    if (error) return -1;
+    DosPath in_data;
+    if ((error == DOS_E_FILE_NOT_FOUND || error == DOS_E_PATH_NOT_FOUND) && !create && !writable &&
+        data_folder_path_for(parsed, &in_data) && resolve(in_data, false, &r) == 0) {
+        error = 0;
+        parsed = in_data;
+    }
+    if (error) {
+        fail(error);
+        return -1;
+    }
     if (r.is_directory) return fail_minus1(DOS_E_ACCESS_DENIED);
     int flags = O_CLOEXEC | (readable && writable ? O_RDWR : writable ? O_WRONLY : O_RDONLY);
     int fd;

@@ -121,6 +121,10 @@ bool pending_user_folder(std::string* host, std::string* dos_form);
 // Called when creating target failed with 3: creates the default user
 // folder when target lies inside it; true when it did.
 bool create_user_folder_for(const DosPath& target);
+// When the host sets no TANOUSER, a file to read inside the user folder
+// that is not there is read from the data folder (TANOHOME): the same path
+// below it, in *in_data.  False when target is not inside the user folder.
+bool data_folder_path_for(const DosPath& target, DosPath* in_data);
 void reset_environment();
 
 // ---------------------------------------------------------------- devices

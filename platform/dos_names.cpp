@@ -318,6 +318,46 @@ bool find_host_executable(const std::string& host_dir, const std::string& real_r
     return false;
 }
 
+namespace {
+
+// The host name a new file named on the command line is to be created under.
+struct KeptName {
+    bool set = false;
+    std::string folder;    // the real host folder it is created in
+    std::string dos_name;  // its DOS name as a new file there
+    std::string host_name;
+};
+KeptName kept_name;
+
+// The host name for a new file of DOS name dos_name in host folder folder:
+// the kept one when it is meant (an extension the program adds to a name
+// without one follows the letter case of the name), else dos_name itself.
+std::string new_host_name(const std::string& folder, const std::string& dos_name) {
+    if (!kept_name.set) return dos_name;
+    std::string host_name;
+    if (dos_name == kept_name.dos_name) {
+        host_name = kept_name.host_name;
+    } else if (kept_name.dos_name.find('.') == std::string::npos &&
+               dos_name.compare(0, kept_name.dos_name.size() + 1, kept_name.dos_name + ".") == 0) {
+        std::string ext = dos_name.substr(kept_name.dos_name.size() + 1);
+        bool lower = false;
+        for (char c : kept_name.host_name) lower = lower || std::islower(static_cast<unsigned char>(c));
+        if (lower)
+            for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        host_name = kept_name.host_name + "." + ext;
+    } else {
+        return dos_name;
+    }
+    char real[PATH_MAX];
+    if (!realpath(folder.c_str(), real) || kept_name.folder != real) return dos_name;
+    // Never over anything that is there (a link the listing does not show).
+    struct stat st;
+    if (lstat(join_host(folder, host_name).c_str(), &st) == 0) return dos_name;
+    return host_name;
+}
+
+}  // namespace
+
 // Walks a parsed DOS path down from its drive's folder.  The last component
 // may be new when allow_new is set; a NAME.EXE or NAME.COM that names no
 // file finds the host executable NAME.
@@ -374,7 +414,7 @@ int resolve(const DosPath& path, bool allow_new, Resolved* out) {
         if (!last) return fail(DOS_E_PATH_NOT_FOUND);
         if (!allow_new) return fail(DOS_E_FILE_NOT_FOUND);
         if (new_name.empty()) return fail(DOS_E_PATH_NOT_FOUND);
-        out->host = join_host(out->host, new_name);
+        out->host = join_host(out->host, new_host_name(out->host, new_name));
         out->dos_name = new_name;
         out->dos_parts.push_back(new_name);
         out->exists = false;
@@ -397,6 +437,30 @@ using namespace dos_internal;
 bool dos_wildcard_match(const char* pattern, const char* name) {
     if (!pattern || !name) return false;
     return fcb_match(fcb_form(pattern), fcb_form(name));
+}
+
+void dos_keep_host_name(const char* dos_path, const char* host_name) {
+    kept_name = KeptName();
+    if (!dos_path || !host_name) return;
+    std::string name = host_name;
+    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos) return;
+    DosPath parsed;
+    if (parse_path(dos_path, &parsed, true) != 0 || parsed.parts.empty()) return;
+    std::string dos_name;
+    if (!new_dos_name(parsed.parts.back(), &dos_name)) return;
+    parsed.parts.pop_back();
+    if (parsed.base_parts > parsed.parts.size()) {
+        parsed.base_parts = 0;
+        parsed.base_host.clear();
+    }
+    Resolved folder;
+    if (resolve(parsed, false, &folder) != 0 || !folder.is_directory) return;
+    char real[PATH_MAX];
+    if (!realpath(folder.host.c_str(), real)) return;
+    kept_name.set = true;
+    kept_name.folder = real;
+    kept_name.dos_name = dos_name;
+    kept_name.host_name = name;
 }
 
 int dos_to_host_path(const char* dos_path, std::string* host_path) {

@@ -736,6 +736,51 @@ TEST_F(Dos, EnvironmentShowsTanoFoldersInDosForm) {
     EXPECT_EQ(dos_getenv("TANO_TEST_UNSET_VARIABLE"), nullptr);
 }
 
+// Without a TANOUSER of the host, the user's folder lies over the data
+// folder: a file to read that the user has none of is read from TANOHOME,
+// the user's own copy wins, writing never goes there, and a TANOUSER set by
+// the host is taken alone.
+TEST_F(Dos, DefaultUserFolderReadsThroughToTheDataFolder) {
+    mkdir(host("data").c_str(), 0777);
+    write_file(host("data/TANO.CFG"), "installed");
+    setenv("TANOHOME", host("data").c_str(), 1);
+    unsetenv("TANOUSER");
+    setenv("XDG_CONFIG_HOME", host("xdg").c_str(), 1);
+    const std::string user = dos_getenv("TANOUSER");
+    const std::string cfg = user + "\\TANO.CFG";
+    auto contents = [](const std::string& dos) {
+        DosFile* f = dos_fopen(dos.c_str(), "rb");
+        if (!f) return "error " + std::to_string(dos_last_error());
+        char buffer[64] = {};
+        dos_fread(buffer, sizeof buffer - 1, f);
+        dos_fclose(f);
+        return std::string(buffer);
+    };
+
+    EXPECT_EQ(contents(cfg), "installed");
+    EXPECT_EQ(contents(user + "\\TANO.KEY"), "error 3");  // the user folder is not there yet
+    EXPECT_EQ(dos_fopen(cfg.c_str(), "r+b"), nullptr);  // not opened for writing there
+    EXPECT_FALSE(host_exists(host("xdg")));
+    int handle = dos_open(cfg.c_str(), DOS_OPEN_READ);
+    EXPECT_GE(handle, 0);
+    dos_close(handle);
+
+    DosFile* f = dos_fopen(cfg.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    dos_fputs("own", f);
+    dos_fclose(f);
+    EXPECT_EQ(read_file(host("xdg/tanodraw/TANO.CFG")), "own");
+    EXPECT_EQ(read_file(host("data/TANO.CFG")), "installed");
+    EXPECT_EQ(contents(cfg), "own");
+
+    std::remove(host("xdg/tanodraw/TANO.CFG").c_str());
+    setenv("TANOUSER", host("xdg/tanodraw").c_str(), 1);
+    EXPECT_EQ(contents(cfg), "error 2");
+    unsetenv("TANOUSER");
+    unsetenv("TANOHOME");
+    unsetenv("XDG_CONFIG_HOME");
+}
+
 // ---------------------------------------------------------------- programs
 
 TEST_F(Dos, ProgramsRunWithExitCodesAndDosPathArguments) {
