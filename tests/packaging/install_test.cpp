@@ -102,12 +102,15 @@ int view_origin_row(const std::string& bytes) {
     return row;
 }
 
-// The files of the source tree's data folder, relative to it.
+// The editor's files of the source tree's data folder, relative to it: the
+// configuration, the printer list, the help file and the diagrams.
 std::vector<std::string> data_files() {
     std::vector<std::string> files;
     const std::filesystem::path data = source_path("data");
+    const std::regex editor_file("TANO\\.CFG|PRINTERS\\.LST|TANO\\.HLP|.*\\.TNO");
     for (const auto& entry : std::filesystem::recursive_directory_iterator(data))
-        if (entry.is_regular_file()) files.push_back(std::filesystem::relative(entry.path(), data).string());
+        if (entry.is_regular_file() && std::regex_match(entry.path().filename().string(), editor_file))
+            files.push_back(std::filesystem::relative(entry.path(), data).string());
     return files;
 }
 
@@ -266,6 +269,13 @@ TEST(Packaging, IconsAreTheLogoAtEverySize) {
     EXPECT_EQ(different, 0);
 }
 
+// The distribution's logo file is the scalable icon as the generator draws
+// it from the panel's logo, so that there is one drawing of it.
+TEST(Packaging, ShippedLogoIsWhatTheIconGeneratorDraws) {
+    EXPECT_TRUE(read_file(source_path("data/LOGO.SVG")) == read_file(binary_path("icons/tanodraw.svg")))
+        << "regenerate with: build/make_icons build/icons && cp build/icons/tanodraw.svg data/LOGO.SVG";
+}
+
 // cpack -G DEB: the package holds what cmake --install puts in place, and
 // its dependencies are the shared libraries the programs use.
 TEST(Packaging, DebianPackageHoldsTheFilesAndItsDependencies) {
@@ -298,8 +308,8 @@ TEST(Packaging, DebianPackageHoldsTheFilesAndItsDependencies) {
         "/usr/share/mime/packages/tanodraw.xml",
     };
     for (const std::string& name : data_files()) expected.insert("/usr/share/tanodraw/" + name);
-    EXPECT_TRUE(expected.count("/usr/share/tanodraw/TANO.CFG"));
-    EXPECT_TRUE(expected.count("/usr/share/tanodraw/PRINTERS.LST"));
+    for (const char* name : {"TANO.CFG", "PRINTERS.LST", "TANO.HLP", "DEMO.TNO"})
+        EXPECT_TRUE(expected.count(std::string("/usr/share/tanodraw/") + name)) << name;
     EXPECT_EQ(files, expected) << listing.out;
 
     Outcome fields = shell(root, "dpkg-deb -f '" + deb + "' Package Version Depends");
