@@ -98,6 +98,7 @@ void set_up_colours() {
     }
     drawing_colour = static_cast<uint16_t>(foreground ^ background_colour);
     load_printer_setup();
+    page_geometry_update();  // the page of the printer set-up just loaded
     load_preferences();
     if (display_mode == KIT_HERCULES) {
         auto fits = [&](uint16_t v) { return v == c.entry[0] || v == c.entry[7]; };

@@ -157,6 +157,19 @@ TEST_F(Printing, EveryPrinterTypeWritesWhatTanoexportWrites) {
     }
 }
 
+// The command panel's PRINT button is the Print feature too: the page
+// layout dialog opens beside it, and P prints.
+TEST_F(Printing, ThePanelsPrintButtonOpensThePageLayoutDialog) {
+    // The button: rows 302 to 314 and 46 columns from column 56 of the
+    // panel, at the right of the colour display's 640 columns.
+    run(click(308, 640 - 108 + 56 + 20) + line("shot dialog.png") + line("key p") + line("move 308 628"));
+    PngImage dialog = shot("dialog.png");
+    EXPECT_TRUE(find_text(dialog, "Print and Page Layout", TextFont::SCREEN, 8, 0x000000, 0, 0, dialog.height - 1,
+                          dialog.width - 1)
+                    .found);
+    EXPECT_TRUE(file("lpt1.out") == exported("ps"));
+}
+
 // One run: Print on the printer the editor starts with (PostScript) to
 // LPT1, then Set-Up chooses the MIF line and an output file typed into the
 // dialog, and Print writes MIF there.

@@ -21,6 +21,7 @@
 #include "platform/clock.h"
 #include "platform/dos.h"
 #include "tests/support/files.h"
+#include "tests/support/edit_invariants.h"
 #include "tests/support/paths.h"
 
 using namespace screen_fixture;
@@ -284,6 +285,53 @@ TEST_F(PrintDialogs, PageBoundariesTurnedOnWhileZoomedStartAtTheScreenCornerInDi
     key(letter('p'));
     EXPECT_EQ(layout(), 0);
     EXPECT_EQ(messages, "Page boundaries must be enabled to print\n");
+}
+
+// The page boundary on the screen follows a changed orientation, printer
+// type or paper at once; a cancelled dialog leaves the screen as it was.
+TEST_F(PrintDialogs, ThePageBoundaryOnTheScreenFollowsTheChanges) {
+    // Zoomed out, the whole page is on the screen.
+    settings.zoom = 0.4f;
+    set_view_origin(4000, 3990);
+    read_pointer();
+    input_mark = mouse_read_count();
+    redraw_view();
+    const Page portrait = snapshot(kit_display_page());
+
+    click_landscape();
+    home();
+    key(ESC);
+    EXPECT_EQ(layout(), 0);
+    EXPECT_TRUE(snapshot(kit_display_page()) == portrait);
+
+    click_landscape();
+    home();
+    key(letter('o'));
+    EXPECT_EQ(layout(), 0);
+    EXPECT_TRUE(screen_matches_redraw());
+    const Page landscape = snapshot(kit_display_page());
+    EXPECT_FALSE(landscape == portrait);
+
+    // The dot-matrix printer prints portrait, and its page is the raster
+    // window.
+    click_line(1);
+    home();
+    key(ENTER);
+    print_setup_dialog();
+    EXPECT_TRUE(screen_matches_redraw());
+    const Page raster = snapshot(kit_display_page());
+    EXPECT_FALSE(raster == landscape);
+    EXPECT_FALSE(raster == portrait);
+
+    // Back to PostScript, then A3 paper.
+    click_line(0);
+    click_paper(PAPER_A3);
+    home();
+    key(ENTER);
+    print_setup_dialog();
+    EXPECT_TRUE(screen_matches_redraw());
+    EXPECT_FALSE(snapshot(kit_display_page()) == portrait);
+    EXPECT_FLOAT_EQ(paper_height, 16.6f);
 }
 
 // ---------------------------------------------------------------- set-up
