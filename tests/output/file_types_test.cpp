@@ -269,6 +269,27 @@ TEST_F(FileTypesTest, PdfIsRenderedAndHoldsEveryText) {
     EXPECT_NE(info.find("Page size:       792 x 612 pts (letter)\n"), std::string::npos) << info;
 }
 
+TEST_F(FileTypesTest, PdfInTheScreensColours) {
+    enter_screen();
+    a_bit_of_everything();
+    output_in_colour = 1;
+    write_file(dir + "/colour.pdf", print(PRINTER_PDF));
+    std::string log;
+    ASSERT_EQ(run_capture("pdftoppm -r 36 -aa no -aaVector no -png -singlefile " + dir + "/colour.pdf " + dir +
+                              "/colour",
+                          &log),
+              0)
+        << log;
+    PngImage page;
+    std::string error;
+    ASSERT_TRUE(png_read(dir + "/colour.png", &page, &error)) << error;
+    // The blue of the screen over the whole sheet, the white of its ink.
+    EXPECT_EQ(page.at(0, 0), 0x0000AAu);
+    EXPECT_EQ(page.at(page.height - 1, page.width - 1), 0x0000AAu);
+    EXPECT_GT(png_count_colour(page, 0xFFFFFF, 0, 0, page.height - 1, page.width - 1), 200);
+    EXPECT_EQ(png_count_colour(page, 0x000000, 0, 0, page.height - 1, page.width - 1), 0);
+}
+
 // The picture of the page area is the screen's drawing at every place of
 // it, the seams between two screens of the page included: a box and a
 // connector cross the right side of the first screen and its bottom.
