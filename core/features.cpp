@@ -322,6 +322,11 @@ void reset_feature_bindings() { std::memcpy(feature_table, default_bindings.entr
 int execute_feature(int code) {
     if (code < 0 || code >= FEATURE_COUNT) return 0;
     if (code != FEATURE_EXIT_AT_ONCE && (shift_state() & SHIFT_SCROLL_LOCK)) announce(code);
+    return execute_feature_unannounced(code);
+}
+
+int execute_feature_unannounced(int code) {
+    if (code < 0 || code >= FEATURE_COUNT) return 0;
     int (*handler)() = feature_table[code].handler;
     return handler ? handler() : 0;
 }

@@ -13,6 +13,9 @@ enum FeatureCode : int {
     FEATURE_EXIT_AT_ONCE = 0,
     FEATURE_MAIN_MENU = 1,
     FEATURE_SCROLL_DOWN = 2,
+    FEATURE_SCROLL_UP = 3,
+    FEATURE_SCROLL_LEFT = 4,
+    FEATURE_SCROLL_RIGHT = 5,
     FEATURE_CONNECT = 6,
     FEATURE_ZOOM_IN = 11,
     FEATURE_ZOOM_OUT = 12,
@@ -59,6 +62,9 @@ void reset_feature_bindings();
 // range or a reserved code).  With Scroll Lock on, every feature but 0 is
 // first announced in a small popup for two seconds.
 int execute_feature(int code);
+// The same without the announcement: for the mouse wheel, each of whose
+// steps is a feature of its own.
+int execute_feature_unannounced(int code);
 
 // The name text of a code from 1 to 117: the code left-aligned in four
 // characters and the name ("6   Connect"); "" for any other code.

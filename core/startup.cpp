@@ -7,6 +7,7 @@
 #include "core/config.h"
 #include "core/features.h"
 #include "core/panel.h"
+#include "core/window_title.h"
 #include "display/pointer.h"
 #include "display/redraw.h"
 #include "display/view.h"
@@ -130,7 +131,9 @@ void set_up_screen() {
         mouse_set_row_range(0, screen_height);
         mouse_set_col_range(0, screen_width);
         mouse_set_mickey_ratio(mouse_ratio_x, mouse_ratio_y);
+        mouse_wheel_support();  // the wheel's steps then come with every read (wait_event)
     }
+    window_icon_install();
     read_pointer();
     zoom_anchor_y = static_cast<int16_t>(pointer_y);
     zoom_anchor_x = static_cast<int16_t>(pointer_x);

@@ -10,11 +10,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/bios.h"
 #include "platform/clock.h"
+#include "platform/codepage.h"
 #include "platform/headless/headless.h"
 #include "platform/interrupts.h"
 #include "platform/kit.h"
@@ -80,6 +82,11 @@ PointerLook polled_pointer{};
 
 bool quit_requested = false;
 std::FILE* log_file = nullptr;
+
+// The window's title (UTF-8) and icon.
+std::string window_title = "TANODRAW";
+std::vector<uint32_t> window_icon;
+int window_icon_width = 0, window_icon_height = 0;
 
 PointerLook pointer_look() {
     PointerLook look{};
@@ -272,6 +279,35 @@ bool host_take_quit_request() {
 }
 
 bool host_quit_pending() { return quit_requested; }
+
+// ------------------------------------------------------------ window
+void host_set_window_title(const char* cp437_text) {
+    std::string title = utf8_from_cp437(cp437_text);
+    if (title == window_title) return;
+    window_title = title;
+    if (host_backend().decorate) host_backend().decorate();
+}
+
+// Icons larger than this are refused: a window icon is a small picture.
+constexpr int MAX_ICON_SIDE = 512;
+
+void host_set_window_icon(const uint32_t* argb, int width, int height) {
+    if (!argb || width <= 0 || height <= 0 || width > MAX_ICON_SIDE || height > MAX_ICON_SIDE) return;
+    window_icon.assign(argb, argb + static_cast<size_t>(width) * static_cast<size_t>(height));
+    window_icon_width = width;
+    window_icon_height = height;
+    if (host_backend().decorate) host_backend().decorate();
+}
+
+const char* host_window_title() { return window_title.c_str(); }
+
+bool host_window_icon(const uint32_t** argb, int* width, int* height) {
+    if (window_icon.empty()) return false;
+    *argb = window_icon.data();
+    *width = window_icon_width;
+    *height = window_icon_height;
+    return true;
+}
 
 // ------------------------------------------------------------ log
 void host_log(const char* line) {

@@ -21,6 +21,9 @@ struct HostBackend {
     void (*suspend)();                    // a child program takes the terminal
     void (*resume)();                     // the child has ended
     void (*tone)(uint32_t hz);            // start a square wave; 0 stops it
+    // The window's title or icon changed (host_window_title, host_window_icon);
+    // null for backends without a window.
+    void (*decorate)() = nullptr;
 };
 
 // Picks the backend from the environment (once; later calls are no-ops).
@@ -51,6 +54,18 @@ bool host_quit_pending();
 // the program ends through exit() or by returning from main.  No-op without
 // a log.
 void host_log(const char* line);
+
+// The window's title and icon: host niceties that a DOS program never had.
+// The program names its window (text in code page 437) and hands over its
+// icon (0xAARRGGBB pixels, row 0 at the top, alpha 0 transparent); both are
+// kept here, so that a window opened later shows them too, and the backend
+// that has a window is told of each change.
+void host_set_window_title(const char* cp437_text);
+void host_set_window_icon(const uint32_t* argb, int width, int height);
+// The title in UTF-8: "TANODRAW" until the program names the window.
+const char* host_window_title();
+// The icon; false while the program has given none.
+bool host_window_icon(const uint32_t** argb, int* width, int* height);
 
 // The displayed picture as 0xRRGGBB pixels, kit_width() x kit_height(), row 0
 // at the top: the display page through the palette, the driver's pointer on

@@ -237,6 +237,24 @@ bool keyboard_push_code(uint16_t code) {
     return true;
 }
 
+// A key with Alt held ends a character code typed on the keypad, as any
+// other key does.
+bool keyboard_type_char(uint8_t scan, uint8_t character) {
+    if (shift_flags & SHIFT_ALT) alt_input = 0;
+    return keyboard_push_code(static_cast<uint16_t>(scan << 8 | character));
+}
+
+// Searches the plain codes of the main block (the keys from 1 to '/' and
+// Space), so that the keyboard table and this answer never disagree.
+uint8_t us_key_of_char(uint8_t character) {
+    if (character >= 'A' && character <= 'Z') character = static_cast<uint8_t>(character + 32);
+    if (character < 0x20 || character > 0x7E) return 0;
+    if (character == ' ') return SCAN_SPACE;
+    for (int s = 0x02; s <= 0x35; ++s)
+        if ((MAIN_KEYS[s].normal >> 8) != 0 && (MAIN_KEYS[s].normal & 0xFF) == character) return static_cast<uint8_t>(s);
+    return 0;
+}
+
 // Letting Alt go after keypad digits delivers the character code they
 // typed, with scan code 0 (nothing for a code of 0).
 void keyboard_set_shift_flags(uint8_t flags) {

@@ -48,6 +48,18 @@ uint16_t bios_key_code(uint8_t scan, bool keypad, uint8_t shift_flags);
 // puts the character code they typed, with scan code 0.
 bool keyboard_press(uint8_t scan, bool keypad);
 bool keyboard_push_code(uint16_t code);
+
+// Keyboard layouts, as DOS keyboard drivers had them.  A backend whose host
+// has a layout takes the character of a key from it: keyboard_type_char puts
+// the code of a key press made of the make code of the physical key (0 for
+// a character that came without one) and the code page 437 character the
+// layout typed; the Shift, Ctrl and Alt flags stay the backend's to set.
+bool keyboard_type_char(uint8_t scan, uint8_t character);
+// The key of the US keyboard that types a character without Shift (a letter
+// in either case): its make code, 0 when there is none.  Backends report the
+// keys of a layout with Alt or Ctrl as the US key of the character they
+// carry, so that Alt+S is the key labelled S on every layout.
+uint8_t us_key_of_char(uint8_t character);
 void keyboard_set_shift_flags(uint8_t flags);
 void keyboard_ctrl_break();
 int keyboard_buffer_count();

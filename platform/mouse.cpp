@@ -37,6 +37,9 @@ constexpr const char* DEFAULT_ARROW[16] = {
 struct Driver {
     bool checked_presence = false;
     bool present = true;
+    bool has_wheel = true;       // the wheel extension (TANODRAW_MOUSE=nowheel: none)
+    bool wheel_counting = false; // switched on by function 0x11
+    int wheel = 0;               // steps not yet reported
     int counter = -1;  // 0: shown
     int col = 0, row = 0;
     uint16_t buttons = 0;
@@ -72,12 +75,17 @@ bool present() {
     if (!driver.checked_presence) {
         const char* setting = std::getenv("TANODRAW_MOUSE");
         driver.present = !(setting && std::strcmp(setting, "none") == 0);
+        driver.has_wheel = !(setting && std::strcmp(setting, "nowheel") == 0);
         driver.checked_presence = true;
     }
     return driver.present;
 }
 
 int clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
+
+// The largest count BH can carry; steps beyond it wait for the next read.
+constexpr int MAX_WHEEL_REPORT = 127;
+constexpr int MAX_WHEEL_COUNT = 32767;
 
 void clamp_position() {
     driver.col = clamp(driver.col, driver.min_col, driver.max_col);
@@ -107,6 +115,7 @@ int16_t mouse_reset() {
     driver.row = height / 2;
     driver.mickey_h = 8;
     driver.mickey_v = 16;
+    driver.wheel = 0;
     set_default_shape();
     return -1;
 }
@@ -123,11 +132,18 @@ void mouse_hide() {
 
 // Function 3.  Takes host events first, so that the answer is current, and
 // counts the read (the headless backend waits for it after each mouse step).
+// The wheel's steps are handed over once and then count from 0 again.
 MouseState mouse_read() {
     host_poll();
     ++driver.reads;
     if (!present()) return MouseState{0, 0, 0};
-    return MouseState{driver.buttons, static_cast<int16_t>(driver.col), static_cast<int16_t>(driver.row)};
+    MouseState m{driver.buttons, static_cast<int16_t>(driver.col), static_cast<int16_t>(driver.row)};
+    if (driver.wheel_counting) {
+        int steps = clamp(driver.wheel, -MAX_WHEEL_REPORT, MAX_WHEEL_REPORT);
+        driver.wheel -= steps;
+        m.wheel = static_cast<int8_t>(steps);
+    }
+    return m;
 }
 
 void mouse_set_position(int16_t col, int16_t row) {
@@ -170,6 +186,14 @@ void mouse_set_mickey_ratio(int16_t horizontal, int16_t vertical) {
     driver.mickey_v = vertical;
 }
 
+// Function 0x11.  Steps turned before the check are not reported.
+bool mouse_wheel_support() {
+    if (!present() || !driver.has_wheel) return false;
+    if (!driver.wheel_counting) driver.wheel = 0;
+    driver.wheel_counting = true;
+    return true;
+}
+
 bool mouse_pointer_visible() {
     int type = kit_display_type();
     return present() && driver.counter == 0 && type != KIT_NO_DISPLAY && type != KIT_HERCULES;
@@ -197,6 +221,13 @@ void mouse_host_position(int col, int row) {
 void mouse_host_buttons(uint16_t mask) {
     host_note_input();
     driver.buttons = static_cast<uint16_t>(mask & 7);
+}
+
+void mouse_host_wheel(int steps) {
+    host_note_input();
+    if (!present() || !driver.has_wheel || !driver.wheel_counting) return;
+    steps = clamp(steps, -MAX_WHEEL_COUNT, MAX_WHEEL_COUNT);
+    driver.wheel = clamp(driver.wheel + steps, -MAX_WHEEL_COUNT, MAX_WHEEL_COUNT);
 }
 
 uint32_t mouse_read_count() { return driver.reads; }

@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "core/config.h"
+#include "core/features.h"
 #include "core/startup.h"
+#include "core/window_title.h"
 #include "display/pointer.h"
 #include "display/redraw.h"
 #include "display/view.h"
@@ -20,6 +22,8 @@ uint16_t pointer_y = 0;
 uint16_t pointer_x = 0;
 uint16_t outline_scroll_active = 0;
 uint8_t main_loop_waiting = 0;
+uint8_t wheel_wanted = 0;
+int16_t wheel_steps = 0;
 
 namespace {
 
@@ -43,11 +47,55 @@ int16_t scrolled_origin(int origin, int step, int extent) {
     return static_cast<int16_t>(n);
 }
 
+// Wheel steps read from the driver and not yet acted on.
+int wheel_unread = 0;
+const int MAX_WHEEL_STEPS = 32767;
+
+int clamp_steps(int steps) {
+    return steps < -MAX_WHEEL_STEPS ? -MAX_WHEEL_STEPS : (steps > MAX_WHEEL_STEPS ? MAX_WHEEL_STEPS : steps);
+}
+
+// Keeps the wheel's steps of a mouse report for the loop that takes them;
+// while no loop takes the wheel they are dropped.
+void note_wheel(const MouseState& m) {
+    if (main_loop_waiting || wheel_wanted) wheel_unread = clamp_steps(wheel_unread + m.wheel);
+}
+
 // Stores a mouse report as the pointer state.
 void store_pointer(const MouseState& m) {
+    note_wheel(m);
     pointer_buttons = m.buttons;
     pointer_y = static_cast<uint16_t>(m.row + view_origin_y);
     pointer_x = static_cast<uint16_t>(m.col + view_origin_x);
+}
+
+// The main loop's wheel: each step runs its view feature with the pointer
+// hidden, as the main loop runs a key's feature.
+void run_wheel_features(int steps) {
+    uint8_t shifts = shift_state();
+    int code;
+    if (shifts & SHIFT_CTRL) code = steps < 0 ? FEATURE_ZOOM_IN : FEATURE_ZOOM_OUT;
+    else if (shifts & (SHIFT_LEFT | SHIFT_RIGHT)) code = steps < 0 ? FEATURE_SCROLL_LEFT : FEATURE_SCROLL_RIGHT;
+    else code = steps < 0 ? FEATURE_SCROLL_UP : FEATURE_SCROLL_DOWN;
+    soft_pointer_hide();
+    pointer_hide();
+    for (int n = steps < 0 ? -steps : steps; n > 0; --n) execute_feature_unannounced(code);
+    pointer_show();
+    soft_pointer_show();
+}
+
+// Acts on the wheel's unread steps; true when a loop took them.
+bool take_wheel() {
+    int steps = wheel_unread;
+    wheel_unread = 0;
+    if (steps == 0) return false;
+    if (main_loop_waiting) {
+        run_wheel_features(steps);
+        return true;
+    }
+    if (!wheel_wanted) return false;
+    wheel_steps = static_cast<int16_t>(clamp_steps(wheel_steps + steps));
+    return true;
 }
 
 // The outline redraw with the driver's pointer hidden meanwhile.
@@ -82,11 +130,13 @@ void read_pointer() { store_pointer(mouse_read()); }
 // After an outline scroll the first report that is not a scroll redraws the
 // whole view.
 EventKind wait_event(bool no_autoscroll, bool no_soft_pointer) {
+    window_title_update();
     for (;;) {
         if (key_waiting()) return KEY;
         // A quit request from the host wakes the main loop, which takes it.
         if (main_loop_waiting && host_quit_pending()) return MOTION;
         MouseState m = mouse_read();
+        note_wheel(m);
         if (m.buttons != pointer_buttons) {
             pointer_buttons = m.buttons;
             if (outline_scroll_active) {
@@ -102,6 +152,9 @@ EventKind wait_event(bool no_autoscroll, bool no_soft_pointer) {
                 if (outline_scroll) redraw_view();
                 return MOTION;
             }
+            // The wheel is taken with the pointer at rest, so that a zoom
+            // keeps the point under the pointer where it is now.
+            if (take_wheel()) return MOTION;
             continue;
         }
         if (!outline_scroll_active && !no_soft_pointer) soft_pointer_hide();

@@ -25,6 +25,17 @@ extern uint16_t outline_scroll_active;
 // the main loop.
 extern uint8_t main_loop_waiting;
 
+// The mouse wheel.  While the main loop waits, wait_event turns each step
+// itself into the feature of the arrow key (Scroll Up, Scroll Down), with
+// Shift into Scroll Left and Right, with Ctrl into Zoom In and Zoom Out at
+// the pointer, as the keys would run them but never announced.  A nested
+// loop that uses the wheel (a list box scrolling its list) sets wheel_wanted
+// while it runs: wait_event then adds the steps to wheel_steps (positive:
+// turned towards the user, down) and reports MOTION, and the loop takes them
+// and sets wheel_steps back to 0.  Other loops never see the wheel.
+extern uint8_t wheel_wanted;
+extern int16_t wheel_steps;
+
 // Timer divisor of the warning beep (about 184 Hz).
 enum { BEEP_DIVISOR = 6500 };
 // File names: at most 80 characters in all.
@@ -41,7 +52,9 @@ uint8_t shift_state();        // the BIOS keyboard flags byte
 // Waits until a key is waiting (KEY; the key stays in the buffer), the mouse
 // buttons changed (BUTTONS) or the pointer moved (MOTION).  Unless
 // no_autoscroll, a move against a screen border scrolls the view one step.
-// Unless no_soft_pointer, the software pointer follows the pointer.
+// Unless no_soft_pointer, the software pointer follows the pointer.  The
+// wheel's steps, where a loop takes them (see above), report MOTION.  Each
+// call first brings the window's title up to date.
 EventKind wait_event(bool no_autoscroll, bool no_soft_pointer);
 
 // With the pointer at a screen border, scrolls while the drag button is held

@@ -8,6 +8,7 @@
 //   press BUTTON | release BUTTON    left, right or middle
 //   click BUTTON Y X             move, press, release
 //   drag BUTTON Y1 X1 Y2 X2 [N]  press at 1, N motion steps (default 4), release at 2
+//   wheel up|down [N]            the mouse wheel turned N steps (default 1, at most 127)
 //   hold ctrl|alt|shift on|off   shift keys held (for clicks with Ctrl or Alt)
 //   scrolllock on|off
 //   break                        Ctrl+Break
@@ -19,8 +20,8 @@
 // message shown for two seconds: a shot then shows what a person sees
 // during the pause), and each step waits until the
 // program has seen the one before it: a key until it is taken from the
-// buffer (its Shift, Ctrl and Alt stay held until then), a mouse step until
-// the program has read the mouse after it.  A step the program does not see
+// buffer (its Shift, Ctrl and Alt stay held until then), a mouse step (the
+// wheel's too) until the program has read the mouse after it.  A step the program does not see
 // within 60 virtual seconds is reported on stderr and the script goes on.
 //
 // The log (TANODRAW_LOG) gets "shot FILE" for each shot written, "beep" for

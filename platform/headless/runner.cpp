@@ -104,6 +104,11 @@ void run_step(const ScriptStep& s) {
             mouse_host_buttons(runner.buttons);
             runner.awaiting = AWAIT_MOUSE_READ;
             break;
+        case STEP_WHEEL:
+            runner.awaited_reads = mouse_read_count();
+            mouse_host_wheel(s.steps);
+            runner.awaiting = AWAIT_MOUSE_READ;
+            break;
         case STEP_HOLD:
             if (s.on) runner.held |= s.modifiers;
             else runner.held &= static_cast<uint8_t>(~s.modifiers);

@@ -115,6 +115,7 @@ constexpr long MAX_COORDINATE = 32767;
 constexpr long MAX_WAIT_MS = 24L * 3600 * 1000;
 constexpr long MAX_DRAG_STEPS = 1000;
 constexpr long DEFAULT_DRAG_STEPS = 4;
+constexpr long MAX_WHEEL_STEPS = 127;
 
 // One line into steps; false with the reason in *why.
 bool parse_line(const std::string& raw, int line, std::vector<ScriptStep>* steps, std::string* why) {
@@ -219,6 +220,21 @@ bool parse_line(const std::string& raw, int line, std::vector<ScriptStep>* steps
             }
         }
         steps->push_back(release);
+    } else if (command == "wheel") {
+        if (!expect(1, 2)) return false;
+        std::string way = lower(args[0]);
+        if (way != "up" && way != "down") {
+            *why = "wheel takes up or down, not '" + args[0] + "'";
+            return false;
+        }
+        long n = 1;
+        if (args.size() == 2 && !parse_int(args[1], 1, MAX_WHEEL_STEPS, &n)) {
+            *why = "bad number of wheel steps '" + args[1] + "' (1 to 127)";
+            return false;
+        }
+        ScriptStep s = step(STEP_WHEEL);
+        s.steps = static_cast<int>(way == "down" ? n : -n);
+        steps->push_back(s);
     } else if (command == "hold") {
         if (!expect(2, 2)) return false;
         ScriptStep s = step(STEP_HOLD);

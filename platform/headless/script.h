@@ -16,6 +16,7 @@ enum ScriptStepKind : uint8_t {
     STEP_BREAK,
     STEP_WAIT,        // ms
     STEP_SHOT,        // file
+    STEP_WHEEL,       // steps (positive down, towards the user)
 };
 
 struct ScriptStep {
@@ -28,6 +29,7 @@ struct ScriptStep {
     uint16_t button = 0;
     bool on = false;
     uint32_t ms = 0;
+    int steps = 0;
     std::string file;
 };
 

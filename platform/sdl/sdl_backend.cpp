@@ -6,6 +6,27 @@
 // and 720 x 348 both look as they did on a 4:3 monitor.  Mouse positions are
 // mapped back through the same rectangle into display pixels.
 //
+// The window is sized in real pixels (a scaled desktop's window points are
+// not), so that on a high-density display it is as large as on any other:
+// the largest whole multiple of the picture's 4:3 size that fits 90 % of the
+// usable desktop.  Alt+Enter switches it to the desktop's full screen and
+// back (TANODRAW_FULLSCREEN=1 starts so); that key is the host's, as in PC
+// emulators, and the program never sees it.  The program's title and icon
+// (host_window_title, host_window_icon) are the window's.
+//
+// Keys come with the characters of the host's keyboard layout: SDL reports
+// the physical key (KEYDOWN) and then the character the layout and its
+// dead keys made of it (TEXTINPUT).  A key of the main block that types
+// characters waits for that character and is put into the BIOS buffer with
+// its own make code and the character in code page 437; a dead key types
+// nothing.  With Ctrl or the left Alt, and for keys that type no character,
+// the keyboard table decides, with the letter keys taken as the US key of
+// the letter they carry, so that Alt+S is the key labelled S on every
+// layout.  The right Alt is Alt where the key gives its own character with
+// it and the layout's AltGr where it gives another one (the '@' of a German
+// keyboard).  A character that comes without a key (from an input method)
+// is typed with the make code of its US key, or 0.
+//
 // Mouse button changes are handed to the mouse driver one at a time: a
 // button event that arrives before the program has read the previous change
 // waits in a small queue of our own (with the motions behind it), so that a
@@ -19,9 +40,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "platform/codepage.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
 #include "platform/kit.h"
@@ -30,14 +53,26 @@
 
 namespace {
 
-constexpr int DEFAULT_WINDOW_W = 960;
-constexpr int DEFAULT_WINDOW_H = 720;
 constexpr int MIN_WINDOW_W = 320;
 constexpr int MIN_WINDOW_H = 240;
 constexpr int MAX_DISPLAY_SIDE = 4096;
 constexpr int MAX_EVENTS_PER_PUMP = 1024;
 constexpr size_t MAX_HELD_MOUSE_EVENTS = 64;
 constexpr uint64_t HOLD_LIMIT_MS = 250;
+
+// What the last key press still waits for: its character (a key of the
+// main block), its character or else its Alt code (with the right Alt), or
+// nothing but the character SDL sends after a key the table typed, which
+// must not come a second time.
+enum PendingKind : uint8_t { PENDING_NONE, PENDING_CHARACTER, PENDING_RIGHT_ALT, PENDING_SWALLOW };
+
+struct PendingKey {
+    PendingKind kind = PENDING_NONE;
+    uint8_t scan = 0;       // the physical key
+    uint8_t alt_scan = 0;   // the key it counts as with Alt
+    uint8_t flags = 0;      // the shift flags at the press
+    uint32_t own = 0;       // the character the layout puts on the key (SDL's key symbol)
+};
 
 // A mouse event waiting for the program to read the previous button change.
 struct HeldMouse {
@@ -61,6 +96,7 @@ struct SdlState {
     std::vector<HeldMouse> held;
     bool warp_pending = false;        // the host pointer was moved for the program
     int warp_x = 0, warp_y = 0;
+    PendingKey pending;
 };
 
 SdlState sdl;
@@ -81,18 +117,47 @@ void set_hints() {
     }
 }
 
-// The window's first size: 960 x 720, made smaller (still 4:3) when the
-// desktop cannot hold it.
-void default_window_size(int* w, int* h) {
-    *w = DEFAULT_WINDOW_W;
-    *h = DEFAULT_WINDOW_H;
-    SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return;
-    int max_w = usable.w * 9 / 10, max_h = usable.h * 9 / 10;
-    if (*w <= max_w && *h <= max_h) return;
-    SdlViewport v = sdl_viewport(max_w, max_h);
-    *w = std::max(v.w, MIN_WINDOW_W);
-    *h = std::max(v.h, MIN_WINDOW_H);
+// Gives the new (hidden) window its first size for a display width pixels
+// wide, in real pixels: the window's points are converted through the ratio
+// of its pixels to its points, which a scaled desktop makes more than 1.
+void size_new_window(int width) {
+    int points_w = 0, points_h = 0, pixels_w = 0, pixels_h = 0;
+    SDL_GetWindowSize(sdl.window, &points_w, &points_h);
+    SDL_GetWindowSizeInPixels(sdl.window, &pixels_w, &pixels_h);
+    double scale = points_w > 0 && pixels_w > 0 ? static_cast<double>(pixels_w) / points_w : 1.0;
+    if (scale <= 0) scale = 1.0;
+    SDL_Rect usable{0, 0, 0, 0};
+    int display = SDL_GetWindowDisplayIndex(sdl.window);
+    if (SDL_GetDisplayUsableBounds(display < 0 ? 0 : display, &usable) != 0) usable = SDL_Rect{0, 0, 0, 0};
+    int w = 0, h = 0;
+    sdl_default_window_size(width, static_cast<int>(usable.w * scale), static_cast<int>(usable.h * scale), &w, &h);
+    SDL_SetWindowSize(sdl.window, std::max(1, static_cast<int>(w / scale + 0.5)),
+                      std::max(1, static_cast<int>(h / scale + 0.5)));
+    SDL_SetWindowPosition(sdl.window, SDL_WINDOWPOS_CENTERED_DISPLAY(display < 0 ? 0 : display),
+                          SDL_WINDOWPOS_CENTERED_DISPLAY(display < 0 ? 0 : display));
+}
+
+// The program's title and icon on the window.
+void decorate() {
+    if (!sdl.window) return;
+    SDL_SetWindowTitle(sdl.window, host_window_title());
+    const uint32_t* pixels = nullptr;
+    int w = 0, h = 0;
+    if (!host_window_icon(&pixels, &w, &h)) return;
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pixels), w, h, 32, w * 4,
+                                                           SDL_PIXELFORMAT_ARGB8888);
+    if (!icon) return;
+    SDL_SetWindowIcon(sdl.window, icon);  // SDL keeps a copy
+    SDL_FreeSurface(icon);
+}
+
+bool fullscreen() { return sdl.window && (SDL_GetWindowFlags(sdl.window) & SDL_WINDOW_FULLSCREEN) != 0; }
+
+// The desktop's full screen and back; the picture keeps its 4:3 shape in
+// the middle, black around it.
+void set_fullscreen(bool on) {
+    if (!sdl.window || on == fullscreen()) return;
+    SDL_SetWindowFullscreen(sdl.window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
 void destroy_texture() {
@@ -155,11 +220,11 @@ bool open(int width, int height) {
         }
         sdl.video_up = true;
     }
+    bool created = false;
     if (!sdl.window) {
-        int w = 0, h = 0;
-        default_window_size(&w, &h);
-        sdl.window = SDL_CreateWindow("TANODRAW", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                                      SDL_WINDOW_RESIZABLE);
+        // Made hidden, sized in real pixels, then shown.
+        sdl.window = SDL_CreateWindow(host_window_title(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                      width * 3 / 4, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!sdl.window) {
             std::fprintf(stderr, "SDL window: %s\n", SDL_GetError());
             return false;
@@ -172,8 +237,15 @@ bool open(int width, int height) {
             destroy_window();
             return false;
         }
+        size_new_window(width);
+        decorate();
+        created = true;
+    }
+    SDL_ShowWindow(sdl.window);
+    if (created) {
+        const char* full = std::getenv("TANODRAW_FULLSCREEN");
+        if (full && std::strcmp(full, "1") == 0) set_fullscreen(true);
     } else {
-        SDL_ShowWindow(sdl.window);
         SDL_RaiseWindow(sdl.window);
     }
     destroy_texture();
@@ -189,9 +261,11 @@ bool open(int width, int height) {
     sdl.buttons = 0;
     sdl.button_change_unread = false;
     sdl.held.clear();
-    // Keys are read as physical keys, never as text; the driver's pointer is
-    // composited into the picture, so the host's own cursor stays hidden.
-    SDL_StopTextInput();
+    sdl.pending = PendingKey{};
+    // Keys come with the characters of the host's layout (see above); the
+    // driver's pointer is composited into the picture, so the host's own
+    // cursor stays hidden.
+    SDL_StartTextInput();
     SDL_ShowCursor(SDL_DISABLE);
     present();
     return true;
@@ -301,17 +375,121 @@ bool is_shift_key(uint8_t scan) {
     }
 }
 
+// Keys of the main block that type a character: the digits and letters,
+// the punctuation, Space and the extra key of European keyboards.
+bool types_character(uint8_t scan) {
+    return (scan >= 0x02 && scan <= 0x0D) || (scan >= 0x10 && scan <= 0x1B) || (scan >= 0x1E && scan <= 0x29) ||
+           (scan >= 0x2B && scan <= 0x35) || scan == SCAN_SPACE || scan == 0x56;
+}
+
+// The key a key counts as with Alt or Ctrl: the US key of the character
+// the layout puts on it when the US keyboard has one (without Shift), else
+// the key itself.
+uint8_t labelled_key(uint8_t scan, SDL_Keycode own) {
+    if (own >= 0x20 && own < 0x7F) {
+        uint8_t us = us_key_of_char(static_cast<uint8_t>(own));
+        if (us != 0) return us;
+    }
+    return scan;
+}
+
+// The characters of a text in code page 437, each as a key: with the make
+// code given, or (scan 0) with the make code of its US key.
+void type_text(uint8_t scan, const char* text) {
+    uint32_t c = 0;
+    while (utf8_next(&text, &c)) {
+        uint8_t code = cp437_from_unicode(c);
+        if (code == 0) continue;
+        keyboard_type_char(scan != 0 ? scan : us_key_of_char(code), code);
+    }
+}
+
+// The text is the key's own character, in either case: the right Alt was
+// plain Alt.
+bool own_character(const char* text, uint32_t own) {
+    uint32_t c = 0;
+    if (!utf8_next(&text, &c)) return false;
+    if (c == own) return true;
+    return own >= 'a' && own <= 'z' && c == own - 32;
+}
+
+// The code of the key pressed with the right Alt as plain Alt, with the
+// shift flags of its press.
+void type_alt_key(const PendingKey& key) {
+    uint16_t code = bios_key_code(key.alt_scan, false, key.flags);
+    if (code != 0) keyboard_push_code(code);
+}
+
+// A key press left without its character: a dead key types nothing; with
+// the right Alt it was Alt and the key.
+void finish_pending_key() {
+    PendingKey key = sdl.pending;
+    sdl.pending = PendingKey{};
+    if (key.kind == PENDING_RIGHT_ALT) type_alt_key(key);
+}
+
+void take_key(const SDL_Keysym& sym) {
+    SdlPcKey pc = sdl_pc_key(sym.scancode);
+    if (pc.scan == 0 || is_shift_key(pc.scan)) return;
+    if (!SDL_IsTextInputActive()) {
+        keyboard_press(pc.scan, pc.keypad);
+        return;
+    }
+    bool ctrl = (sym.mod & KMOD_CTRL) != 0, left_alt = (sym.mod & KMOD_LALT) != 0;
+    bool right_alt = (sym.mod & KMOD_RALT) != 0;
+    uint8_t scan = pc.scan;
+    if (!pc.keypad && (ctrl || left_alt || right_alt)) scan = labelled_key(pc.scan, sym.sym);
+    if (pc.keypad || !types_character(pc.scan) || ctrl || left_alt) {
+        keyboard_press(scan, pc.keypad);
+        sdl.pending.kind = PENDING_SWALLOW;
+        return;
+    }
+    sdl.pending.kind = right_alt ? PENDING_RIGHT_ALT : PENDING_CHARACTER;
+    sdl.pending.scan = pc.scan;
+    sdl.pending.alt_scan = scan;
+    sdl.pending.flags = bios_shift_flags();
+    sdl.pending.own = static_cast<uint32_t>(sym.sym);
+}
+
 void handle_key(const SDL_KeyboardEvent& k) {
     keyboard_set_shift_flags(sdl_shift_flags(k.keysym.mod));
     host_note_input();
     if (k.type != SDL_KEYDOWN) return;
+    finish_pending_key();
+    if (k.keysym.scancode == SDL_SCANCODE_RETURN && (k.keysym.mod & KMOD_ALT) &&
+        !(k.keysym.mod & (KMOD_CTRL | KMOD_SHIFT))) {
+        if (!k.repeat) set_fullscreen(!fullscreen());
+        return;
+    }
     if (k.keysym.scancode == SDL_SCANCODE_PAUSE) {
         if (k.keysym.mod & KMOD_CTRL) keyboard_ctrl_break();
         return;
     }
-    SdlPcKey pc = sdl_pc_key(k.keysym.scancode);
-    if (pc.scan == 0 || is_shift_key(pc.scan)) return;
-    keyboard_press(pc.scan, pc.keypad);
+    take_key(k.keysym);
+}
+
+// The character of the key just pressed, or one that came without a key.
+void handle_text(const char* text) {
+    host_note_input();
+    PendingKey key = sdl.pending;
+    sdl.pending = PendingKey{};
+    switch (key.kind) {
+        case PENDING_SWALLOW: return;
+        case PENDING_RIGHT_ALT:
+            if (own_character(text, key.own)) type_alt_key(key);
+            else type_text(key.scan, text);
+            return;
+        case PENDING_CHARACTER: type_text(key.scan, text); return;
+        case PENDING_NONE:
+            if (!(SDL_GetModState() & (KMOD_CTRL | KMOD_LALT))) type_text(0, text);
+            return;
+    }
+}
+
+// The wheel's steps for the mouse driver: positive towards the user.
+void handle_wheel(const SDL_MouseWheelEvent& w) {
+    int steps = w.direction == SDL_MOUSEWHEEL_FLIPPED ? w.y : -w.y;
+    if (steps != 0) mouse_host_wheel(steps);
 }
 
 void handle_window(const SDL_WindowEvent& w) {
@@ -336,6 +514,12 @@ void handle(const SDL_Event& e) {
         case SDL_KEYDOWN:
         case SDL_KEYUP:
             handle_key(e.key);
+            break;
+        case SDL_TEXTINPUT:
+            handle_text(e.text.text);
+            break;
+        case SDL_MOUSEWHEEL:
+            handle_wheel(e.wheel);
             break;
         case SDL_MOUSEMOTION:
             // The motion our own warp causes carries no news for the driver.
@@ -395,6 +579,9 @@ void pump(uint32_t wait_ms) {
         got = SDL_PollEvent(&e);
     }
     if (got) handle(e);
+    // SDL queues a key's character together with the key, so a key still
+    // waiting now gets none.
+    finish_pending_key();
     sdl_audio_idle();
 }
 
@@ -429,7 +616,7 @@ void tone(uint32_t hz) {
     sdl_audio_tone(hz);
 }
 
-const HostBackend BACKEND = {"sdl", open, close, pump, present, suspend, resume, tone};
+const HostBackend BACKEND = {"sdl", open, close, pump, present, suspend, resume, tone, decorate};
 
 }  // namespace
 
@@ -437,10 +624,31 @@ const HostBackend& sdl_backend() {
     return BACKEND;
 }
 
+SDL_Window* sdl_window() { return sdl.window; }
+
 bool sdl_window_size(int* w, int* h) {
     if (!sdl.window) return false;
     SDL_GetWindowSize(sdl.window, w, h);
     return true;
+}
+
+void sdl_default_window_size(int src_w, int usable_w, int usable_h, int* w, int* h) {
+    int base_w = std::max(src_w, 1), base_h = base_w * 3 / 4;
+    int max_w = usable_w * 9 / 10, max_h = usable_h * 9 / 10;
+    if (usable_w <= 0 || usable_h <= 0) {
+        *w = base_w;
+        *h = base_h;
+        return;
+    }
+    int times = std::min(max_w / base_w, max_h / base_h);
+    if (times >= 1) {
+        *w = base_w * times;
+        *h = base_h * times;
+        return;
+    }
+    SdlViewport v = sdl_viewport(max_w, max_h);
+    *w = std::max(v.w, MIN_WINDOW_W);
+    *h = std::max(v.h, MIN_WINDOW_H);
 }
 
 SdlViewport sdl_viewport(int win_w, int win_h) {

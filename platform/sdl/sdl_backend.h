@@ -17,8 +17,19 @@ struct SdlPcKey {
     bool keypad;
 };
 
+// The window's first size in real pixels for a display src_w pixels wide
+// (shown 4:3, so src_w x src_w * 3 / 4 at its smallest) on a desktop whose
+// usable part is usable_w x usable_h real pixels: the largest whole multiple
+// of that 4:3 size that fits 90 % of the desktop; when not even one fits,
+// the largest 4:3 size that does (not below 320 x 240); one multiple when
+// the desktop's size is unknown (0).
+void sdl_default_window_size(int src_w, int usable_w, int usable_h, int* w, int* h);
+
 // The window's size in window pixels; false while no window is open.
 bool sdl_window_size(int* w, int* h);
+// The window itself (null while none is open).
+struct SDL_Window;
+SDL_Window* sdl_window();
 
 // The PC key of an SDL scancode (an SDL_Scancode value); {0, false} for keys
 // without one and for values outside the table.

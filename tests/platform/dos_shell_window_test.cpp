@@ -46,11 +46,12 @@ protected:
         return run(args, x_env_, out, timeout_ms);
     }
 
-    // The editor's window while it is mapped ("" when none is).
+    // The editor's window while it is mapped ("" when none is); its title
+    // names the diagram before the program's name.
     std::string visible_window(pid_t pid, int timeout_ms) {
         std::string out;
         std::vector<std::string> args = {"search", "--onlyvisible", "--all", "--pid", std::to_string(pid), "--name",
-                                         "^TANODRAW$"};
+                                         "TANODRAW$"};
         if (timeout_ms > 0) args.insert(args.begin() + 1, "--sync");
         if (xdo(args, &out, timeout_ms > 0 ? timeout_ms : 20000) != 0) return "";
         return out.substr(0, out.find('\n'));

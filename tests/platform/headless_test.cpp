@@ -120,6 +120,19 @@ TEST(Headless, KeysClicksAndDragsReachTheProgramInOrder) {
     EXPECT_EQ(png_count_colour(image, WHITE, 200, 310, 215, 315), 0);
 }
 
+// The wheel's steps reach the driver as one count for the next read; a
+// driver without the wheel extension reports none, and the script goes on.
+TEST(Headless, WheelStepsReachTheMouseDriver) {
+    const char* script = "wheel down 3\nwheel up\nmove 10 10\nwheel UP 2\nkey esc\n";
+    ProbeRun run = run_probe("wheel", script);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, "ready\nwheel 3\nwheel -1\nmove 10 10\nwheel -2\nkey 011B flags 00\nbye\n");
+    ProbeRun none = run_probe("nowheel", script, "TANODRAW_MOUSE=nowheel");
+    EXPECT_EQ(none.err, "");
+    EXPECT_EQ(none.out, "ready\nmove 10 10\nkey 011B flags 00\nbye\n");
+}
+
 TEST(Headless, HerculesShotIsMonochromeWithoutTheDriversPointer) {
     ProbeRun run = run_probe("hercules", "click left 100 200\nmove 200 300\nshot herc.png\nkey esc\n",
                         "TANODRAW_DISPLAY=hercules");
@@ -185,6 +198,9 @@ TEST(Headless, BadScriptLineStopsBeforeTheProgramRuns) {
         {"press thumb\n", "line 1: unknown button 'thumb'"},
         {"type \"open\n", "line 1: type needs one text in double quotes"},
         {"wait -5\n", "line 1: bad wait time '-5'"},
+        {"wheel sideways\n", "line 1: wheel takes up or down, not 'sideways'"},
+        {"wheel down 0\n", "line 1: bad number of wheel steps '0' (1 to 127)"},
+        {"wheel up 2 3\n", "line 1: wrong number of arguments for 'wheel'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);

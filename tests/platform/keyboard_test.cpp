@@ -124,8 +124,15 @@ TEST_F(Keyboard, OrdinaryCharactersHaveTheirUsLayoutScanCodes) {
             SCOPED_TRACE(row.plain[i]);
             EXPECT_EQ(bios_key_code(scan, false, 0), scan << 8 | static_cast<uint8_t>(row.plain[i]));
             EXPECT_EQ(bios_key_code(scan, false, SHIFT_RIGHT), scan << 8 | static_cast<uint8_t>(row.shifted[i]));
+            // The US key of a character: the key that types it without
+            // Shift, and for a letter its capital too.
+            EXPECT_EQ(us_key_of_char(static_cast<uint8_t>(row.plain[i])), scan);
+            bool letter = row.shifted[i] >= 'A' && row.shifted[i] <= 'Z';
+            EXPECT_EQ(us_key_of_char(static_cast<uint8_t>(row.shifted[i])), letter ? scan : 0);
         }
     }
+    EXPECT_EQ(us_key_of_char(' '), SCAN_SPACE);
+    for (uint8_t none : {uint8_t{'\r'}, uint8_t{27}, uint8_t{0}, uint8_t{0x84}, uint8_t{127}}) EXPECT_EQ(us_key_of_char(none), 0);
     EXPECT_EQ(bios_key_code(SCAN_SPACE, false, 0), 0x3920);
     EXPECT_EQ(bios_key_code(SCAN_ENTER, false, 0), 0x1C0D);
     EXPECT_EQ(bios_key_code(SCAN_ENTER, true, 0), 0x1C0D);  // grey Enter
@@ -219,6 +226,24 @@ TEST_F(Keyboard, AltAndKeypadDigitsTypeACharacterCode) {
     keyboard_set_shift_flags(SHIFT_ALT);
     keyboard_set_shift_flags(0);
     EXPECT_EQ(keyboard_buffer_count(), 0);
+}
+
+// A character of the host's layout goes in with the physical key's make
+// code and ends a character code typed on the keypad with Alt, as a key does.
+TEST_F(Keyboard, LayoutCharactersKeepTheKeysMakeCode) {
+    ASSERT_TRUE(keyboard_type_char(0x15, 'z'));  // the Z of a German keyboard
+    ASSERT_TRUE(keyboard_type_char(0x28, 0x84)); // its a-umlaut
+    ASSERT_TRUE(keyboard_type_char(0, 0x81));    // a u-umlaut without a key
+    EXPECT_EQ(bios_read_key(), 0x157A);
+    EXPECT_EQ(bios_read_key(), 0x2884);
+    EXPECT_EQ(bios_read_key(), 0x0081);
+
+    keyboard_set_shift_flags(SHIFT_ALT);
+    keyboard_press(0x4F, true);  // keypad 1
+    keyboard_type_char(0x10, '@');
+    keyboard_set_shift_flags(0);
+    ASSERT_EQ(keyboard_buffer_count(), 1);
+    EXPECT_EQ(bios_read_key(), 0x1040);
 }
 
 TEST_F(Keyboard, BufferHoldsSixteenKeysInOrder) {

@@ -104,6 +104,43 @@ TEST_F(Mouse, AbsentDriverAnswersZeroToEverything) {
     EXPECT_EQ(mouse_reset(), -1);
 }
 
+// The wheel extension: nothing is counted before the program asks for it;
+// then each read hands over the steps since the last one, at most 127 at a
+// time (BH is a signed byte), and a reset drops what was not read.
+TEST_F(Mouse, WheelStepsComeOnceWithEachReadAfterTheCheck) {
+    mouse_host_wheel(3);
+    EXPECT_EQ(mouse_read().wheel, 0);
+    EXPECT_TRUE(mouse_wheel_support());
+    EXPECT_EQ(mouse_read().wheel, 0);
+    mouse_host_wheel(2);
+    mouse_host_wheel(-5);
+    MouseState m = mouse_read();
+    EXPECT_EQ(m.wheel, -3);
+    expect_state(m, 0, 320, 175);
+    EXPECT_EQ(mouse_read().wheel, 0);
+    mouse_host_wheel(300);
+    EXPECT_EQ(mouse_read().wheel, 127);
+    EXPECT_EQ(mouse_read().wheel, 127);
+    EXPECT_EQ(mouse_read().wheel, 46);
+    EXPECT_EQ(mouse_read().wheel, 0);
+    mouse_host_wheel(4);
+    ASSERT_EQ(mouse_reset(), -1);
+    EXPECT_EQ(mouse_read().wheel, 0);
+    mouse_host_wheel(1);
+    EXPECT_EQ(mouse_read().wheel, 1);
+}
+
+TEST_F(Mouse, DriversWithoutTheWheelReportNone) {
+    for (const char* setting : {"nowheel", "none"}) {
+        SCOPED_TRACE(setting);
+        setenv("TANODRAW_MOUSE", setting, 1);
+        EXPECT_EQ(mouse_reset(), std::strcmp(setting, "none") == 0 ? 0 : -1);
+        EXPECT_FALSE(mouse_wheel_support());
+        mouse_host_wheel(3);
+        EXPECT_EQ(mouse_read().wheel, 0);
+    }
+}
+
 // The pointer is drawn over the picture like a hardware cursor: screen mask
 // AND, pointer mask XOR on the colour index, then the palette; video memory
 // keeps the page as the program drew it.

@@ -147,6 +147,30 @@ TEST(SdlKeys, PhysicalKeysGiveTheBiosCodes) {
     EXPECT_EQ(sdl_pc_key(SDL_NUM_SCANCODES).scan, 0);
 }
 
+// The window's first size: whole multiples of the 4:3 picture within 90 %
+// of the usable desktop, counted in real pixels.
+TEST(SdlWindow, DefaultSizeIsTheLargestWholeMultipleThatFits) {
+    struct Case {
+        int src_w, usable_w, usable_h, w, h;
+    };
+    const Case cases[] = {
+        {640, 1280, 1024, 640, 480},    // the test server's screen
+        {640, 1920, 1050, 640, 480},    // 960 rows would be more than 90 %
+        {640, 2560, 1400, 1280, 960},
+        {640, 3840, 2100, 1920, 1440},  // a desktop scaled by 2, in real pixels
+        {720, 2560, 1400, 1440, 1080},  // Hercules: 720 x 540 is its 4:3 picture
+        {640, 600, 400, 480, 360},      // not even once: the largest 4:3 that fits
+        {640, 300, 200, 320, 240},      // never below 320 x 240
+        {640, 0, 0, 640, 480},          // the desktop's size unknown
+    };
+    for (const Case& c : cases) {
+        int w = 0, h = 0;
+        sdl_default_window_size(c.src_w, c.usable_w, c.usable_h, &w, &h);
+        EXPECT_EQ(w, c.w) << c.usable_w << "x" << c.usable_h;
+        EXPECT_EQ(h, c.h) << c.usable_w << "x" << c.usable_h;
+    }
+}
+
 TEST(SdlKeys, ModifiersGiveShiftFlagsAndButtonsTheDriverBits) {
     EXPECT_EQ(sdl_shift_flags(KMOD_RSHIFT), SHIFT_RIGHT);
     EXPECT_EQ(sdl_shift_flags(KMOD_LSHIFT), SHIFT_LEFT);
@@ -195,6 +219,27 @@ protected:
         e.key.keysym.scancode = key;
         e.key.keysym.sym = SDL_GetKeyFromScancode(key);
         e.key.keysym.mod = mod;
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+    }
+
+    // A key as a host layout reports it: the physical key and the symbol the
+    // layout puts on it.
+    static void push_layout_key(SDL_Scancode key, SDL_Keycode sym, uint16_t mod) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.type = SDL_KEYDOWN;
+        e.key.state = SDL_PRESSED;
+        e.key.keysym.scancode = key;
+        e.key.keysym.sym = sym;
+        e.key.keysym.mod = mod;
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+    }
+
+    static void push_text(const char* text) {
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        e.text.type = SDL_TEXTINPUT;
+        std::snprintf(e.text.text, sizeof e.text.text, "%s", text);
         ASSERT_EQ(SDL_PushEvent(&e), 1);
     }
 
@@ -291,6 +336,102 @@ TEST_F(SdlPump, KeysShiftFlagsBreakAndClose) {
     EXPECT_TRUE(host_take_quit_request());
 }
 
+
+// Keys with the characters of host layouts, as SDL reports them: the key,
+// then the character its layout made of it (none for a dead key).  Each case
+// is one pump.
+TEST_F(SdlPump, KeysTypeTheCharactersOfTheHostLayout) {
+    struct Event {
+        SDL_Scancode key;  // SDL_SCANCODE_UNKNOWN: a character alone
+        SDL_Keycode sym;
+        uint16_t mod;
+        const char* text;  // the character SDL sends after the key, or null
+    };
+    struct Case {
+        const char* what;
+        std::vector<Event> events;
+        std::vector<uint16_t> codes;
+    };
+    const SDL_Scancode NONE = SDL_SCANCODE_UNKNOWN;
+    const uint16_t lalt = KMOD_LALT, ralt = KMOD_RALT, ctrl = KMOD_LCTRL;
+    const Case cases[] = {
+        {"German z, a-umlaut, y", {{SDL_SCANCODE_Y, 'z', 0, "z"}, {SDL_SCANCODE_APOSTROPHE, 0xE4, 0, "\xC3\xA4"},
+                                   {SDL_SCANCODE_Z, 'y', 0, "y"}},
+         {0x157A, 0x2884, 0x2C79}},
+        {"shifted", {{SDL_SCANCODE_Y, 'z', KMOD_LSHIFT, "Z"}, {SDL_SCANCODE_2, '2', KMOD_LSHIFT, "\""}},
+         {0x155A, 0x0322}},
+        {"dead key, then a", {{SDL_SCANCODE_GRAVE, '^', 0, nullptr}, {SDL_SCANCODE_A, 'a', 0, "\xC3\xA2"}}, {0x1E83}},
+        {"Alt and Ctrl by the letter's US key", {{SDL_SCANCODE_Y, 'z', lalt, "z"}, {SDL_SCANCODE_Y, 'z', ctrl, nullptr},
+                                                 {SDL_SCANCODE_Q, 'a', lalt, "a"}, {SDL_SCANCODE_S, 's', lalt, "s"}},
+         {0x2C00, 0x2C1A, 0x1E00, 0x1F00}},
+        {"Alt with a key whose US key has no Alt code", {{SDL_SCANCODE_M, ',', lalt, ","}}, {}},
+        {"AltGr character", {{SDL_SCANCODE_Q, 'q', ralt, "@"}, {SDL_SCANCODE_M, 'm', ralt, "\xC2\xB5"}},
+         {0x1040, 0x32E6}},
+        {"right Alt as Alt", {{SDL_SCANCODE_S, 's', ralt, "s"}, {SDL_SCANCODE_X, 'x', ralt, nullptr}},
+         {0x1F00, 0x2D00}},
+        {"a character code page 437 lacks", {{SDL_SCANCODE_E, 'e', ralt, "\xE2\x82\xAC"}}, {}},
+        {"keypad digit, its character not twice", {{SDL_SCANCODE_KP_1, SDLK_KP_1, KMOD_NUM, "1"}}, {0x4F31}},
+        {"characters without a key", {{NONE, 0, 0, "\xC3\xBC"}, {NONE, 0, 0, "a"}}, {0x0081, 0x1E61}},
+        {"extra key of European keyboards", {{SDL_SCANCODE_NONUSBACKSLASH, '<', 0, "<"}}, {0x563C}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        keyboard_clear();
+        for (const Event& e : c.events) {
+            if (e.key != NONE) push_layout_key(e.key, e.sym, e.mod);
+            if (e.text) push_text(e.text);
+        }
+        host_poll();
+        std::vector<uint16_t> got;
+        while (keyboard_buffer_count() > 0) got.push_back(bios_read_key());
+        EXPECT_EQ(got, c.codes);
+    }
+}
+
+// Alt+Enter is the host's key: it switches the desktop's full screen on and
+// off and types nothing.
+TEST_F(SdlPump, AltEnterSwitchesFullScreenAndTypesNothing) {
+    SDL_Window* window = sdl_window();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN, 0u);
+    push_layout_key(SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT);
+    host_poll();
+    EXPECT_NE(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN, 0u);
+    push_layout_key(SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_RALT);
+    host_poll();
+    EXPECT_EQ(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN, 0u);
+    EXPECT_EQ(keyboard_buffer_count(), 0);
+    push_layout_key(SDL_SCANCODE_RETURN, SDLK_RETURN, 0);
+    host_poll();
+    ASSERT_EQ(keyboard_buffer_count(), 1);
+    EXPECT_EQ(bios_read_key(), 0x1C0D);
+}
+
+// The wheel turned away from the user is a negative count for the driver;
+// the program's title (code page 437) and icon go on the window.
+TEST_F(SdlPump, WheelAndTheWindowsTitleAndIcon) {
+    ASSERT_TRUE(mouse_wheel_support());
+    for (int y : {1, 2, -1}) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEWHEEL;
+        e.wheel.type = SDL_MOUSEWHEEL;
+        e.wheel.y = y;
+        e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+    }
+    host_poll();
+    EXPECT_EQ(mouse_read().wheel, -2);
+
+    host_set_window_title("*\x84.TNO - TANODRAW");
+    EXPECT_STREQ(SDL_GetWindowTitle(sdl_window()), "*\xC3\xA4.TNO - TANODRAW");
+    std::vector<uint32_t> icon(16 * 16, 0xFF0000AAu);
+    host_set_window_icon(icon.data(), 16, 16);
+    const uint32_t* kept = nullptr;
+    int w = 0, h = 0;
+    ASSERT_TRUE(host_window_icon(&kept, &w, &h));
+    EXPECT_EQ(w, 16);
+    EXPECT_EQ(kept[255], 0xFF0000AAu);
+}
 
 // ------------------------------------------------------------ the probe in a window
 

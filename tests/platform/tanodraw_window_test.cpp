@@ -140,10 +140,10 @@ TEST_F(EditorWindow, OpensOnTheEmptyDiagramShowsItsFrameAndCtrlEscEnds) {
     Child editor;
     ASSERT_TRUE(editor.start({binary_path("tanodraw")}, env, work_));
 
-    // The window appears when the graphics start.
+    // The window appears when the graphics start, named after the diagram.
     std::string out;
     ASSERT_EQ(xdo({"search", "--sync", "--onlyvisible", "--all", "--pid", std::to_string(editor.pid), "--name",
-                   "^TANODRAW$"},
+                   "^TANO\\.TNO - TANODRAW$"},
                   &out, 60000),
               0)
         << "no editor window";

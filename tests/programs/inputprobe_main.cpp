@@ -9,6 +9,7 @@
 //   key CCCC flags FF              a BIOS key code and the shift flags, hex
 //   buttons B at ROW COL flags FF  the button mask changed (decimal mask)
 //   move ROW COL                   the pointer moved
+//   wheel N                        the mouse wheel turned N steps (positive towards the user)
 //   time H                         after the key t: clock_hundredths()
 //   asked                          a quit request, answered with a question
 //   bye                            the program ends
@@ -110,6 +111,7 @@ int main(int argc, char** argv) {
     mouse_reset();
     mouse_set_col_range(0, static_cast<int16_t>(width - 1));
     mouse_set_row_range(0, static_cast<int16_t>(height - 1));
+    mouse_wheel_support();
     mouse_show();
     std::printf("ready\n");
     std::fflush(stdout);
@@ -135,6 +137,7 @@ int main(int argc, char** argv) {
         if (now.col != last.col || now.row != last.row) {
             std::printf("move %d %d\n", now.row, now.col);
         }
+        if (now.wheel != 0) std::printf("wheel %d\n", now.wheel);
         if (now.buttons != last.buttons) {
             std::printf("buttons %u at %d %d flags %02X\n", now.buttons, now.row, now.col, bios_shift_flags());
             if (now.buttons & ~last.buttons) {
