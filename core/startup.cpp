@@ -175,13 +175,13 @@ void handle_key() {
 void handle_drag_button() {
     uint8_t shifts = shift_state();
     if (connect_mode) {
-        if (!skipped("connect", 0)) connect_feature();
+        connect_feature();
     } else if (scroll_while_held()) {
         skipped("scroll", 0);
     } else if (shifts & SHIFT_ALT) {
         if (!skipped("quick_copy", 0)) quick_copy();
     } else if (shifts & SHIFT_CTRL) {
-        if (!size_interactive() && !skipped("split", 0)) split_connector_at_pointer(1);
+        if (!size_interactive()) split_connector_at_pointer(1);
     } else if (drag_selection(0) == 0 && list_count(diagram.selected_figures) == 0 &&
                list_count(diagram.selected_connectors) == 0) {
         create_by_drag();

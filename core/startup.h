@@ -29,10 +29,9 @@ void main_loop();
 void stop_connect_mode();
 
 // Watches the main loop's dispatch: called with the name of each action the
-// loop takes ("feature", "text", "panel", "select", "select_all", "connect",
-// "scroll", "quick_copy", "size", "split", "move", "create", "quit") and its
-// value (a feature code or key code, else 0), before the action runs.  When
-// it returns true the loop does not run the action ("scroll" has already
-// happened); a skipped "move" or "size" counts as having done nothing.  Null
-// by default; test programs set it to watch the dispatch alone.
+// loop takes ("feature", "text", "panel", "scroll", "quick_copy", "quit")
+// and its value (a feature code or key code, else 0), before the action
+// runs.  When it returns true the loop does not run the action ("scroll" has
+// already happened).  Null by default; test programs set it to watch the
+// dispatch alone.
 extern bool (*main_loop_trace)(const char* action, int value);

@@ -18,8 +18,6 @@
 #include "ui/input.h"
 #include "ui/properties.h"
 
-uint8_t connect_mode = 0;
-
 namespace {
 
 const uint16_t ALL_PLANES = 0xFFFF;
@@ -298,12 +296,15 @@ bool connector_hit(const Connector* c) {
                                              static_cast<float>(x2 - x1));
         return std::abs(row - py) < 4;
     }
+    // A line of no length (two figures a row apart on one centre column)
+    // is a point: hit within 3 rows and 5 columns of it.
+    if (y1 == y2)
+        return std::abs(py - y1) < 4 && std::abs(px - x1) <= 5;
     if (py < std::min(y1, y2) || py > std::max(y1, y2))
         return false;
-    int col = x1;
-    if (y2 != y1)
-        col = static_cast<int>(static_cast<float>(x1) + static_cast<float>(x2 - x1) * static_cast<float>(py - y1) /
-                                                              static_cast<float>(y2 - y1));
+    const int col = static_cast<int>(static_cast<float>(x1) + static_cast<float>(x2 - x1) *
+                                                                  static_cast<float>(py - y1) /
+                                                                  static_cast<float>(y2 - y1));
     return std::abs(col - px) <= 5;
 }
 
@@ -322,6 +323,4 @@ void apply_auto_lock(Connector* c) {
         c->lock_vertical = 1;
 }
 
-int connect_feature() { return 0; }
 
-bool split_connector_at_pointer(int) { return false; }

@@ -1,8 +1,10 @@
-// Connectors on the screen: routing a connector between its two figures
-// (the side pair, the attachment points, the shared arrowheads), its line with
-// the gap around its label and the three line styles, erasing it, and the
-// pictures of the arrow kinds on the command panel.  Also the connect mode of
-// the editing operations.
+// Connectors: routing a connector between its two figures (the side pair,
+// the attachment points, the shared arrowheads), its line with the gap
+// around its label and the three line styles, erasing it, its hit test, and
+// the pictures of the arrow kinds on the command panel (connectors.cpp);
+// connect mode, the interactive connection, splitting a connector at a
+// junction point, destroying one, and the default arrow kind and line style
+// (connect.cpp); straightening (straighten.cpp).
 #pragma once
 #include <cstdint>
 
@@ -62,12 +64,51 @@ bool same_group(const Connector* c);
 // centres share a column gets lock_vertical.
 void apply_auto_lock(Connector* c);
 
+// Removes c from every list it is in (erasing it first when it is live),
+// takes its ends off the counts of its figures (a live connector's; a
+// deleted one was taken off when it was deleted), destroys its label (erased
+// first when it is shown) and frees the record when free is set.
+void destroy_connector(Connector* c, bool free);
+
+// The arrow kind and the line style that new connectors take; the connector
+// cells of the command panel are drawn again when it is shown.
+void set_default_arrows(int kind);
+void set_default_line_style(int style);
+
+// Set only while the Straighten feature runs: the figure that stays is then
+// chosen by marks, locks and the number of connections.
+extern int16_t straighten_active;
+// Aligns the two end figures of c on their centre columns when c is nearly
+// vertical (three times the column difference, in rows, at most the row
+// difference) or on their centre rows when it is nearly horizontal, as a
+// selection of one moves (position locks and locked connectors hold).  With
+// the automatic lock on, c is locked in its direction afterwards.
+// Everything is deselected first.
+void straighten_connector(Connector* c);
+// c is stiff, or not nearly vertical or horizontal, or already straight, or
+// held by its own lock in that direction or by a position lock of an end.
+bool cannot_straighten(const Connector* c);
+
 // Connect mode is on: the pointer has the connector shape and a press of the
 // drag button in the drawing area starts a connection.
 extern uint8_t connect_mode;
-// Feature Connect: starts or continues a connection.
+// Turns connect mode on: the flag and the connector pointer.
+void start_connect_mode();
+// The interactive connection with arrow kind `arrows`: from the selected
+// figure, or the figure under the pointer, or a junction point on the
+// connector under the pointer or in empty space; a rubber band follows the
+// pointer, clicks on empty space or on connectors add junction points, and
+// a click on a figure (or the right button, or a key) ends the chain.
+// The first segment carries the arrowhead at the start, the last the one at
+// the end.
+void connect(int arrows);
+// Feature Connect: connects with the default arrow kind when at most one
+// figure is selected.
 int connect_feature();
-// Inserts a junction point into the connector under the pointer; mode 0
-// from connect, 1 from the main loop (Ctrl with the drag button), 2 from
-// Insert Text.  False when no connector is under the pointer.
+// Inserts a junction point into the connector under the pointer and splits
+// the connector in two there, the arrowheads and the label kept; mode 0
+// from connect, 1 from the main loop (Ctrl with the drag button: the user
+// then drags the new point), 2 from Insert Text.  False when no connector is
+// under the pointer, when a figure is selected, and when memory runs out
+// ("Out of memory": the connector is left as it was).
 bool split_connector_at_pointer(int mode);
