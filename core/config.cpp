@@ -270,10 +270,11 @@ void apply_configuration_entry(const char* keyword, const char* value) {
     }
 }
 
-// Reads TANO.CFG from the user directory first, byte for byte.
+// Reads TANO.CFG from the user directory, or the installed one when the
+// user has none, byte for byte.
 void read_configuration() {
     char path[160];
-    home_path(path, sizeof path, "TANO.CFG", true);
+    home_read_path(path, sizeof path, "TANO.CFG");
     DosFile* file = dos_fopen(path, "rb");
     if (!file) return;
     char keyword[CONFIG_BUFFER_SIZE];

@@ -34,8 +34,8 @@ extern int16_t custom_count;
 // between calls and starts again at line 1 after returning 0.
 int next_entry(DosFile* file, char* keyword, char* value);
 
-// Reads TANO.CFG (user directory first) and applies every keyword.  A
-// missing file leaves every default.
+// Reads TANO.CFG (the user directory's, else the installed one in TANOHOME)
+// and applies every keyword.  A missing file leaves every default.
 void read_configuration();
 
 // Applies one entry as read_configuration does; unknown keywords and role

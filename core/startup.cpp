@@ -17,6 +17,7 @@
 #include "edit/selection.h"
 #include "edit/text_entry.h"
 #include "model/file_commands.h"
+#include "model/file_menu.h"
 #include "model/objects.h"
 #include "model/settings_files.h"
 #include "output/print_setup.h"
@@ -123,6 +124,7 @@ void set_up_screen() {
     if (panel_shown) drawing_right = static_cast<int16_t>(screen_width - PANEL_WIDTH);
     for (int16_t& stamp : settings.recent_stamps) stamp = 0;
     build_menus();
+    build_file_menus();
     set_view_origin(10000, 10000);
     kit_set_display_page(0);
     set_drawing_page(0);

@@ -9,6 +9,12 @@ extern uint8_t buffer_full;
 // holds copies to paste.
 extern uint8_t paste_mode;
 
+// Destroys everything in the deleted lists: each deleted figure that is not
+// a label with every connector, live or deleted, that ends on it, then the
+// remaining deleted connectors with their labels.  The buffer is empty
+// afterwards (paste_mode 0).  Delete, Copy and Clear start with it.
+void empty_buffer();
+
 // Feature Delete.
 int delete_feature();
 // Feature Undelete or Paste.

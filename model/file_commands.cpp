@@ -9,14 +9,21 @@
 #include "core/startup.h"
 #include "display/pointer.h"
 #include "display/redraw.h"
+#include "display/shapes.h"
 #include "display/view.h"
+#include "edit/connectors.h"
+#include "edit/delete_paste.h"
+#include "edit/figure_edit.h"
 #include "edit/selection.h"
 #include "model/diagram_file.h"
+#include "model/file_dialog.h"
+#include "model/file_menu.h"
 #include "model/objects.h"
 #include "platform/clock.h"
 #include "platform/dos.h"
 #include "ui/input.h"
 #include "ui/message.h"
+#include "ui/properties.h"
 
 char previous_file[81] = "";
 char dialog_directory[81] = "";
@@ -49,6 +56,13 @@ void home_path(char* buffer, size_t size, const char* name, bool user_first) {
         if (n > 0 && buffer[n - 1] != '\\') append(buffer, size, "\\");
     }
     append(buffer, size, name);
+}
+
+void home_read_path(char* buffer, size_t size, const char* name) {
+    home_path(buffer, size, name, true);
+    uint8_t attributes = 0;
+    if (dos_get_attributes(buffer, &attributes) == 0 && !(attributes & DOS_ATTR_DIRECTORY)) return;
+    home_path(buffer, size, name, false);
 }
 
 // Frees the live figures other than labels, and with them every connector
@@ -101,7 +115,8 @@ static void copy_name(char* target, const char* name) {
 // a file is a new, empty diagram.  Should the load itself fail (memory
 // taken by long texts that the check does not count), the part that was
 // read is kept but marked read-only, so that a plain Save cannot overwrite
-// the whole file with it, and the user is told both.
+// the whole file with it, and the user is told both.  A name whose file
+// exists but cannot be read is refused like a damaged file.
 bool open_diagram(const char* name) {
     access_error_count = 0;
     if (DosFile* file = dos_fopen(name, "rb")) {
@@ -111,7 +126,11 @@ bool open_diagram(const char* name) {
             file_message(read_result_message(result));
             return false;
         }
-    } else if (access_error_count != 0) {
+    } else if (access_error_count != 0 ||
+               (dos_last_error() != DOS_E_FILE_NOT_FOUND && dos_last_error() != DOS_E_PATH_NOT_FOUND)) {
+        // Only a name without a file is a new diagram: a file that is there
+        // but cannot be read (access denied, a folder) is left alone, so
+        // that no later Save writes over it.
         file_message("Unable to access file");
         return false;
     }
@@ -314,35 +333,265 @@ int save_feature() {
     return 0;
 }
 
+// ---------------------------------------------------------------- the file commands
+
+const char* const MSG_FILE_EXISTS = "File exists - overwrite? (Y/N)";
+
+namespace {
+
+const char PATTERN[] = "*.TNO";
+
+// Whether two names are the same file: their full DOS names (which the DOS
+// layer matches without regard to letter case) are equal.
+bool same_file(const char* a, const char* b) {
+    char pa[100], pb[100];
+    if (full_name(a, pa, sizeof pa) && full_name(b, pb, sizeof pb)) return std::strcmp(pa, pb) == 0;
+    return std::strcmp(a, b) == 0;
+}
+
+// A file (not a folder) of that name exists.
+bool file_exists(const char* name) {
+    uint8_t attributes = 0;
+    return dos_get_attributes(name, &attributes) == 0 && !(attributes & DOS_ATTR_DIRECTORY);
+}
+
+// The checks of a name typed for Save As and Write (and for Import):
+// is_valid_path first, then the extension, which is supplied when missing.
+bool name_accepted(char* name) {
+    if (!is_valid_path(name)) {
+        file_message("Invalid file name");
+        return false;
+    }
+    if (!force_extension(name, "TNO")) {
+        file_message("File must have .TNO extension");
+        return false;
+    }
+    return true;
+}
+
+// The dialog of Save As or Write and the save it asks for, without the
+// backup copy.  The diagram's own file is refused while it is read-only;
+// another file that exists is written over only when the user says so.
+// True when the diagram was written under the name, which name receives
+// (81 characters).
+bool save_through_dialog(int kind, char* name) {
+    name[0] = 0;
+    file_dialog(diagram.file_name, name, kind, PATTERN);
+    if (!name[0] || !name_accepted(name)) return false;
+    bool own = same_file(name, diagram.file_name);
+    if (own && diagram.read_only) {
+        file_message("Read-only file");
+        return false;
+    }
+    if (!own && file_exists(name) && !file_question(MSG_FILE_EXISTS)) return false;
+    uint8_t backup = backup_enabled;
+    backup_enabled = 0;
+    bool saved = save_diagram_as(name);
+    backup_enabled = backup;
+    return saved;
+}
+
+// Save As: on success the diagram takes the new name, which the foot of
+// the panel then shows, and is writable; a failed save changes neither.
+bool save_as() {
+    char name[81];
+    if (!save_through_dialog(FILE_DIALOG_SAVE_AS, name)) return false;
+    copy_name(diagram.file_name, name);
+    diagram.read_only = 0;
+    dialog_directory[0] = 0;
+    panel_draw_foot();
+    return true;
+}
+
+// Moves every live object into the deleted lists, erasing it: the
+// connectors first (with their labels, their ends uncounted), then the
+// figures.  At zoom 1.0 the view geometry of a figure is its master and is
+// copied into its diagram geometry first.
+void delete_everything() {
+    auto to_deleted = [](Figure* f) {
+        if (zoom == 1.0f) {
+            f->top = f->view_top;
+            f->left = f->view_left;
+            f->height = f->view_height;
+            f->width = f->view_width;
+        }
+        draw_figure(f);
+        list_remove(diagram.figures, f);
+        f->list_state = STATE_DELETED;
+        list_append(diagram.deleted_figures, f);
+    };
+    while (auto* c = static_cast<Connector*>(list_first(diagram.connectors))) {
+        erase_connector(c);
+        list_remove(diagram.connectors, c);
+        uncount_end(c->from);
+        uncount_end(c->to);
+        if (c->label) to_deleted(c->label);
+        c->list_state = STATE_DELETED;
+        list_append(diagram.deleted_connectors, c);
+    }
+    while (auto* f = static_cast<Figure*>(list_first(diagram.figures))) to_deleted(f);
+}
+
+}  // namespace
+
+bool ask_to_save() {
+    if (!diagram.modified) return true;
+    exit_flag = 2;
+    save_changes_menu();
+    bool answered = exit_flag != 2;
+    exit_flag = 0;
+    return answered;
+}
+
 int exit_feature() {
-    exit_flag = 1;
+    if (!diagram.modified) exit_flag = 1;
+    else save_changes_menu();
     return 0;
 }
 
 void request_exit() { exit_feature(); }
 
-int file_menu_feature() { return 0; }
+// Save & Exit ends the program only when the save succeeded; a read-only
+// diagram is saved through the Save As dialog under another name.
+int save_and_exit_feature() {
+    bool saved = diagram.read_only ? save_as() : save_diagram_as(diagram.file_name);
+    if (saved) exit_flag = 1;
+    return 0;
+}
 
-int save_as_feature() { return 0; }
+int discard_feature() {
+    exit_flag = 1;
+    return 0;
+}
 
-int write_feature() { return 0; }
+int save_as_feature() {
+    save_as();
+    return 0;
+}
 
-int revert_menu_feature() { return 0; }
+// Write saves a copy: the diagram keeps its name and its read-only state,
+// and stays marked modified unless the copy went to its own file.
+int write_feature() {
+    uint8_t modified = diagram.modified;
+    char name[81];
+    if (save_through_dialog(FILE_DIALOG_WRITE, name) && !same_file(name, diagram.file_name))
+        diagram.modified = modified;
+    return 0;
+}
 
-int revert_feature() { return 0; }
+int revert_feature() {
+    char name[81];
+    copy_name(name, diagram.file_name);
+    open_diagram(name);
+    return 0;
+}
 
-int clear_feature() { return 0; }
+int clear_feature() {
+    clear_menu();
+    if (!exit_flag) return 0;
+    exit_flag = 0;
+    if (list_count(diagram.figures) == 0 && list_count(diagram.connectors) == 0) return 0;
+    diagram.modified = 1;
+    empty_buffer();
+    deselect_all();
+    begin_hidden_update();
+    delete_everything();
+    end_hidden_update();
+    paste_available = 1;
+    buffer_full = 1;
+    return 0;
+}
 
-int open_feature() { return 0; }
+int open_feature() {
+    char name[81] = "";
+    file_dialog(previous_file, name, FILE_DIALOG_OPEN, PATTERN);
+    if (!name[0]) return 0;
+    if (!force_extension(name, "TNO")) {
+        file_message("File must have .TNO extension");
+        return 0;
+    }
+    if (!is_valid_path(name)) {
+        file_message("Invalid file name");
+        return 0;
+    }
+    if (!ask_to_save()) return 0;
+    char remembered[81];
+    copy_name(remembered, diagram.file_name);
+    if (open_diagram(name)) copy_name(previous_file, remembered);
+    return 0;
+}
 
-int import_feature() { return 0; }
+// ---------------------------------------------------------------- importing
 
-int about_feature() { return 0; }
+namespace {
 
-int help_feature() { return 0; }
+// Opens the file to import: the name as given, else the same file name in
+// the TANOHOME directory.
+DosFile* open_import(const char* name) {
+    if (DosFile* file = dos_fopen(name, "rb")) return file;
+    const char* base = name;
+    for (const char* p = name; *p; ++p)
+        if (*p == '\\' || *p == '/' || *p == ':') base = p + 1;
+    char path[160];
+    home_path(path, sizeof path, base, false);
+    return dos_fopen(path, "rb");
+}
 
-int save_and_exit_feature() { return 0; }
+// Where the merged figures are centred: the pointer in diagram units,
+// snapped to the half grid when figure centres snap.
+MergePlace merge_place() {
+    const double z = zoom;
+    int y = static_cast<int>(pointer_y / z);
+    int x = static_cast<int>(pointer_x / z);
+    if (snap_centers) {
+        y = snap_centre(y);
+        x = snap_centre(x);
+    }
+    return MergePlace{static_cast<int16_t>(y), static_cast<int16_t>(x)};
+}
 
-int discard_feature() { return 0; }
+}  // namespace
 
-int file_properties_feature() { return 0; }
+const char* const MSG_PART_IMPORTED = "Only part of file imported";
+
+void import_diagram(const char* name) {
+    access_error_count = 0;
+    DosFile* file = open_import(name);
+    if (!file) {
+        file_message(access_error_count != 0 ? "Unable to access file" : "Could not open file to import");
+        return;
+    }
+    int result = read_diagram(file, true, true);
+    dos_fclose(file);
+    if (result != READ_OK) {
+        file_message(read_result_message(result));
+        return;
+    }
+    file = open_import(name);
+    if (!file) {
+        file_message(access_error_count != 0 ? "Unable to access file" : "Could not open file to import");
+        return;
+    }
+    diagram.modified = 1;
+    PointerShape shape = current_pointer_shape();
+    set_pointer_shape(POINTER_BUSY);
+    result = read_diagram(file, true, false, merge_place());
+    set_pointer_shape(shape);
+    panel_draw();
+    redraw_view();
+    dos_fclose(file);
+    if (result != READ_OK) {
+        // A damaged file or one whose texts did not fit: what could be read
+        // was merged, and the user is told.
+        if (result != READ_PARTIAL) file_message(read_result_message(result));
+        file_message(MSG_PART_IMPORTED);
+    }
+}
+
+int import_feature() {
+    char name[81] = "";
+    file_dialog("", name, FILE_DIALOG_IMPORT, PATTERN);
+    if (!name[0] || !name_accepted(name)) return 0;
+    import_diagram(name);
+    return 0;
+}

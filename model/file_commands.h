@@ -12,6 +12,11 @@ struct DosFileStamp;
 // current directory).  buffer holds size characters; a path that does not
 // fit is cut.
 void home_path(char* buffer, size_t size, const char* name, bool user_first);
+// The path a program file that looks in the user directory first is read
+// from: the user directory's copy when there is one, else the TANOHOME copy
+// (the installed one).  Saving goes to home_path(..., true) all the same, so
+// that a user's own copy is made in the user directory.
+void home_read_path(char* buffer, size_t size, const char* name);
 
 // Replaces the diagram by the file; a missing file gives an empty diagram of
 // that name.  False (with its message shown) when the file cannot be used.
@@ -54,13 +59,31 @@ extern uint8_t paste_available;
 extern void (*file_message)(const char* text);
 extern bool (*file_question)(const char* text);
 
+// Shows "Save Changes?" when the diagram is modified (read-only too: its
+// Save saves under another name through the Save As dialog).  True when the
+// caller may go on: nothing to save, saved, or discarded; false when the
+// menu was left without a choice or the save failed.  exit_flag is 0
+// afterwards.  Used by Open, and by Explode and Parent.
+bool ask_to_save();
+
+// Merges a diagram file into the open diagram around the pointer (the name
+// as given, else the same file name in the TANOHOME directory); refusals
+// and damaged files are reported.  Used by Import and the custom figures.
+void import_diagram(const char* name);
+
+// Our own texts: Save As and Write onto another existing file; a merge of a
+// damaged file.
+extern const char* const MSG_FILE_EXISTS;    // "File exists - overwrite? (Y/N)"
+extern const char* const MSG_PART_IMPORTED;  // "Only part of file imported"
+
 // Feature Exit: ends the program, asking first about unsaved changes.
 int exit_feature();
 // A request from outside to end the program (the window's close button, the
 // end of a headless script): acts as Exit.
 void request_exit();
 
-// The features of the File Menu.
+// The features of the File Menu (model/file_menu.cpp holds the menus and
+// the popups: File Menu, Revert Menu, About, Help, File Properties).
 int file_menu_feature();
 int save_as_feature();
 int write_feature();

@@ -329,7 +329,10 @@ Outcome key(FileDialog& d) {
     case SCAN_DOWN: step = 1; break;
     case SCAN_PGUP: step = -10; break;
     case SCAN_PGDN: step = 10; break;
-    default: return ACCEPTED;
+    default:
+        // An extended key of no meaning here: the dialogs that write over a
+        // file do not take it as a choice.
+        return d.kind == FILE_DIALOG_SAVE_AS || d.kind == FILE_DIALOG_WRITE ? GOING_ON : ACCEPTED;
     }
     dialog_hide_pointer();
     listbox_scroll_to(&d.file_list, d.file_list.first + step);

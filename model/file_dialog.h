@@ -29,5 +29,6 @@ enum FileDialogKind : int {
 // chooses, CANCEL or a click outside the popup cancels.  Keys: Enter or the
 // accelerator letter chooses; the key of Insert Text edits the field; Up
 // and Down move the file list by one, PgUp and PgDn by ten; any other
-// extended key chooses; any other key cancels.
+// extended key chooses in Open and Import and is ignored in Save As and
+// Write; any other key cancels.
 void file_dialog(const char* default_name, char* result, int kind, const char* pattern);

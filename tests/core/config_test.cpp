@@ -211,7 +211,8 @@ TEST_F(Config, CustomFilesUpToEight) {
     EXPECT_STREQ(custom_files[7], "LIB8.TNO");
 }
 
-// TANO.CFG is found in the user directory before the home directory.
+// TANO.CFG is found in the user directory before the home directory; the
+// installed one in the home directory is read when the user has none.
 TEST_F(Config, ReadsUserFileFirst) {
     std::string home = scratch_dir("ConfigHome");
     std::ofstream(home + "/TANO.CFG", std::ios::binary) << "SCROLL_RATE_VERT = 7\r\n";
@@ -224,7 +225,12 @@ TEST_F(Config, ReadsUserFileFirst) {
     std::remove((dir + "/TANO.CFG").c_str());
     reset_settings();
     read_configuration();
-    EXPECT_EQ(scroll_step_y, 20) << "no user file: defaults, the home file is not read";
+    EXPECT_EQ(scroll_step_y, 7) << "no user file: the installed one";
+    EXPECT_EQ(select_buttons, 2);
+    std::remove((home + "/TANO.CFG").c_str());
+    reset_settings();
+    read_configuration();
+    EXPECT_EQ(scroll_step_y, 20) << "neither: the defaults";
 }
 
 // The distributed file sets every keyword to its default and reads without

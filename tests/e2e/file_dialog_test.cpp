@@ -210,6 +210,16 @@ TEST_P(FileDialogRun, KeysAndButtonsAcceptOrCancel) {
     EXPECT_EQ(chosen(log), (std::vector<std::string>{"D:\\CHART.TNO", "D:\\", "", "", "", "", "D:\\"}));
 }
 
+// An extended key of no meaning in the dialog chooses in Open and Import;
+// Save As and Write, which write over the file chosen, ignore it.
+TEST_P(FileDialogRun, OtherExtendedKeysChooseOnlyWhereNothingIsWritten) {
+    for (int kind = 1; kind <= 4; ++kind) {
+        std::string log = run(std::string(OPEN) + "key f1\nkey f10\nkey esc\n", kind);
+        std::vector<std::string> want = kind <= 2 ? std::vector<std::string>{"D:\\CHART.TNO"} : std::vector<std::string>{""};
+        EXPECT_EQ(chosen(log), want) << "kind " << kind;
+    }
+}
+
 // A click on a file puts it into the field; a second click on it chooses it.
 TEST_P(FileDialogRun, ClickingAFileTwiceChoosesIt) {
     std::string log = run(std::string(OPEN) + file_item(1) + "move 200 190\nshot once.png\n" + file_item(1));

@@ -1,7 +1,9 @@
 // Opening and saving diagrams on a drive D: mapped to a scratch folder:
 // refusals that leave the diagram alone, the deleted lists across an open,
 // the read-only attribute, the backup copy, and saves that fail without
-// losing the file saved before.
+// losing the file saved before; where the program's own files are looked
+// for; Clear's move of everything into the deleted lists; and the quit
+// request of the window's close button, which asks as Exit does.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -17,13 +19,20 @@
 #include <vector>
 
 #include "core/config.h"
+#include "core/startup.h"
+#include "display/redraw.h"
+#include "edit/delete_paste.h"
 #include "model/diagram_file.h"
 #include "model/file_commands.h"
+#include "model/file_menu.h"
 #include "model/objects.h"
 #include "platform/clock.h"
 #include "platform/dos.h"
+#include "platform/host.h"
+#include "platform/keyboard.h"
 #include "platform/memory.h"
 #include "tests/display/screen_fixture.h"
+#include "tests/support/edit_invariants.h"
 #include "tests/support/files.h"
 #include "tests/support/paths.h"
 #include "ui/message.h"
@@ -620,6 +629,157 @@ TEST_F(FileCommands, SaveRefusesWhatTheFormatCannotHold) {
     messages.clear();
     EXPECT_TRUE(save_diagram_as("D:\\BIG.TNO"));
     EXPECT_TRUE(messages.empty());
+}
+
+// ---------------------------------------------------------------- program files
+
+// The user directory's copy is read when there is one, else the installed
+// one of TANOHOME; saving goes to the user directory either way.
+TEST_F(FileCommands, ProgramFilesAreReadFromTheUserFolderElseTheHomeFolder) {
+    ASSERT_EQ(dos_mkdir("D:\\USER"), 0);
+    ASSERT_EQ(dos_mkdir("D:\\HOME"), 0);
+    setenv("TANOUSER", "D:\\USER", 1);
+    setenv("TANOHOME", "D:\\HOME\\", 1);
+    dos_reinitialize();
+    char path[160];
+    home_path(path, sizeof path, "TANO.CFG", true);
+    EXPECT_STREQ(path, "D:\\USER\\TANO.CFG");
+    home_path(path, sizeof path, "TANO.HLP", false);
+    EXPECT_STREQ(path, "D:\\HOME\\TANO.HLP");
+    struct Case {
+        bool user_file, home_file;
+        const char* read;
+    } cases[] = {
+        {true, true, "D:\\USER\\TANO.CFG"},
+        {true, false, "D:\\USER\\TANO.CFG"},
+        {false, true, "D:\\HOME\\TANO.CFG"},
+        {false, false, "D:\\HOME\\TANO.CFG"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.read);
+        std::remove(host("USER/TANO.CFG").c_str());
+        std::remove(host("HOME/TANO.CFG").c_str());
+        if (c.user_file) write_file(host("USER/TANO.CFG"), "user");
+        if (c.home_file) write_file(host("HOME/TANO.CFG"), "home");
+        home_read_path(path, sizeof path, "TANO.CFG");
+        EXPECT_STREQ(path, c.read);
+    }
+    // A folder of that name is no file.
+    std::remove(host("USER/TANO.CFG").c_str());
+    ASSERT_EQ(dos_mkdir("D:\\USER\\TANO.CFG"), 0);
+    write_file(host("HOME/TANO.CFG"), "home");
+    home_read_path(path, sizeof path, "TANO.CFG");
+    EXPECT_STREQ(path, "D:\\HOME\\TANO.CFG");
+    unsetenv("TANOUSER");
+    unsetenv("TANOHOME");
+    dos_reinitialize();
+}
+
+// ---------------------------------------------------------------- Clear
+
+// Clear, confirmed, empties the deleted lists (a deleted figure goes with
+// the deleted connector ending on it) and moves every live object there,
+// erased: the screen is a fresh redraw of the empty diagram, which is
+// modified, and Undelete or Paste has the whole diagram to bring back.
+TEST_F(FileCommands, ClearMovesEverythingIntoTheDeletedLists) {
+    using namespace screen_fixture;
+    build_file_menus();
+    Figure* a = box_at(100, 100, "one");
+    Figure* b = box_at(300, 100, "two");
+    Connector* c = join(a, b);
+    Figure* gone = box_at(100, 400, "gone");
+    Connector* to_gone = join(gone, b);
+    list_remove(diagram.connectors, to_gone);
+    to_gone->list_state = STATE_DELETED;
+    list_append(diagram.deleted_connectors, to_gone);
+    uncount_end(gone);
+    uncount_end(b);
+    delete_figure(gone);
+    buffer_full = 1;
+    a->top = 50;  // at zoom 1.0 the view geometry (100) is the master
+    redraw_view();
+
+    // The confirmation opens at the pointer (pushed into the screen from the
+    // corner): CONFRM is its first cell.
+    script_move(6 + 15 + 7, 9 + 30);
+    script_buttons(1);
+    EXPECT_EQ(clear_feature(), 0);
+    EXPECT_EQ(exit_flag, 0);
+    EXPECT_EQ(list_count(diagram.figures), 0);
+    EXPECT_EQ(list_count(diagram.connectors), 0);
+    ASSERT_EQ(list_count(diagram.deleted_figures), 2);
+    ASSERT_EQ(list_count(diagram.deleted_connectors), 1);
+    EXPECT_EQ(list_first(diagram.deleted_connectors), c);
+    EXPECT_EQ(c->list_state, STATE_DELETED);
+    EXPECT_EQ(a->list_state, STATE_DELETED);
+    EXPECT_EQ(a->top, 100);
+    EXPECT_EQ(a->connections, 0);
+    EXPECT_EQ(b->connections, 0);
+    EXPECT_EQ(buffer_full, 1);
+    EXPECT_EQ(paste_available, 1);
+    EXPECT_EQ(paste_mode, 0);
+    EXPECT_TRUE(edit_invariants_hold());
+
+    // CANCEL leaves everything; so does Clear of an empty diagram.  The
+    // menu opens where the pointer was left.
+    diagram.modified = 0;
+    script_buttons(0);
+    script_move(28 + 15 + 7, 39 + 90);
+    script_buttons(1);
+    clear_feature();
+    EXPECT_EQ(list_count(diagram.deleted_figures), 2);
+    EXPECT_EQ(diagram.modified, 0);
+    paste_available = 0;
+    buffer_full = 0;
+}
+
+// ---------------------------------------------------------------- the close button
+
+// The window's close button asks the program to quit, which on a modified
+// diagram shows "Save Changes?" as Exit does: NOSAVE ends without writing,
+// SAVE writes and ends, a click outside goes on editing (until Alt+X and
+// NOSAVE here).
+TEST_F(FileCommands, TheCloseButtonAsksOnAModifiedDiagram) {
+    using namespace screen_fixture;
+    build_file_menus();
+    const std::string previous = "previous contents";
+    std::strcpy(diagram.file_name, "D:\\CHART.TNO");
+    box_at(200, 200, "new");
+    redraw_view();
+    const int nosave_row = 100 + 15 + 7, nosave_col = 100 + 90, save_col = 100 + 30;
+    struct Case {
+        const char* name;
+        bool save;
+        bool cancel_first;
+    } cases[] = {{"nosave", false, false}, {"save", true, false}, {"outside", false, true}};
+    keyboard_set_shift_flags(SHIFT_ALT);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        write_file(host("CHART.TNO"), previous);
+        diagram.modified = 1;
+        exit_flag = 0;
+        mouse_host_buttons(0);
+        mouse_host_position(100, 100);
+        read_pointer();
+        last_mark() = mouse_read_count();
+        host_request_quit();
+        if (k.cancel_first) {
+            script_move(300, 500);
+            script_buttons(1);
+            script_buttons(0);
+            script_move(100, 100);
+            script_key(0x2D00);  // Alt+X
+        }
+        script_move(nosave_row, k.save ? save_col : nosave_col);
+        script_buttons(1);
+        main_loop();
+        EXPECT_TRUE(script_done());
+        EXPECT_EQ(exit_flag, 1);
+        EXPECT_EQ(read_file(host("CHART.TNO")), k.save ? file_of_diagram() : previous);
+        EXPECT_EQ(diagram.modified, k.save ? 0 : 1);
+    }
+    keyboard_set_shift_flags(0);
+    exit_flag = 0;
 }
 
 }  // namespace
