@@ -120,6 +120,7 @@ std::vector<std::string> data_files() {
 // set a scroll step of half a screen, so that the arrow key shows it), and
 // Save writes the diagram back under its host name, next to nothing new.
 // A diagram that does not exist yet is created under the name as typed.
+// Print Set-Up finds PRINTERS.LST in the installed data folder.
 TEST(Installed, EditorFindsItsDataFolderAndSavesUnderTheHostName) {
     const std::string root = dos_scratch_dir("install");
     const std::string dest = root + "/dest";
@@ -164,6 +165,18 @@ TEST(Installed, EditorFindsItsDataFolderAndSavesUnderTheHostName) {
     EXPECT_EQ(r.out + r.err, "");
     EXPECT_EQ(names_in(home + "/charts"), Names({"new.tno"}));
     EXPECT_EQ(read_file(home + "/charts/new.tno").compare(0, 4, "TANO"), 0);
+
+    // Print Set-Up (Alt+P, S) opens on the installed printer list; without
+    // the list it says "Can't find printers.lst file" with a beep.
+    write_file(root + "/elsewhere/script.txt", "key alt+p\nkey s\nkey esc\nkey esc\nkey ctrl+esc\n");
+    for (bool listed : {true, false}) {
+        if (!listed) std::filesystem::remove(data + "/PRINTERS.LST");
+        r = run_in(root + "/elsewhere", {dest + "/usr/bin/tanodraw", home + "/charts/new.tno"}, settings);
+        EXPECT_EQ(r.status, 0);
+        log = read_file(root + "/elsewhere/log.txt");
+        EXPECT_NE(log.find("exit\n"), std::string::npos) << log;
+        EXPECT_EQ(log.find("beep") == std::string::npos, listed) << log;
+    }
 }
 
 TEST(Packaging, DesktopEntryAndFileTypeAreValid) {
