@@ -125,14 +125,23 @@ TEST_F(DosShellWindow, TheWindowHidesWhileTheShellRunsInATerminalWindowAndComesB
     ASSERT_TRUE(editor.start({binary_path("tanodraw")}, env, work_));
     std::string window = visible_window(editor.pid, 60000);
     ASSERT_FALSE(window.empty()) << "no editor window";
-    std::string size = geometry(window);
-    Clock::time_point deadline = Clock::now() + std::chrono::seconds(30);
-    while (!shows_panel_grey() && ms_left(deadline) > 0) {
+    Clock::time_point deadline = Clock::now() + std::chrono::seconds(60);
+    bool grey = false;
+    while (!(grey = shows_panel_grey()) && ms_left(deadline) > 0) {
     }
+    ASSERT_TRUE(grey) << "the editor's picture did not reach the screen";
+    std::string size = geometry(window);
 
+    // The editor takes Alt and Ctrl from the shift state of the moment it
+    // reads a key, as the BIOS keeps it: the modifier is held until the
+    // editor has acted, since a chord typed and let go at once can be over
+    // before a busy editor reads the key.
     ASSERT_EQ(xdo({"windowfocus", "--sync", window}), 0);
-    ASSERT_EQ(xdo({"key", "alt+d"}), 0);
-    ASSERT_TRUE(wait_for_file(started, 30)) << "the shell did not start";
+    ASSERT_EQ(xdo({"keydown", "Alt_L"}), 0);
+    ASSERT_EQ(xdo({"key", "d"}), 0);
+    bool shell_started = wait_for_file(started, 60);
+    EXPECT_EQ(xdo({"keyup", "Alt_L"}), 0);
+    ASSERT_TRUE(shell_started) << "the shell did not start";
     EXPECT_EQ(read_file(called), "-e " + shell + "\n") << "the shell runs in a terminal window of its own";
     // Hidden while the shell runs.
     deadline = Clock::now() + std::chrono::seconds(30);
@@ -145,16 +154,18 @@ TEST_F(DosShellWindow, TheWindowHidesWhileTheShellRunsInATerminalWindowAndComesB
     ASSERT_FALSE(again.empty()) << "the window did not come back";
     EXPECT_EQ(again, window) << "the same window comes back";
     EXPECT_EQ(geometry(again), size);
-    deadline = Clock::now() + std::chrono::seconds(30);
-    bool grey = false;
+    deadline = Clock::now() + std::chrono::seconds(60);
     while (!(grey = shows_panel_grey()) && ms_left(deadline) > 0) {
     }
     EXPECT_TRUE(grey) << "the editor's picture is not on the screen again";
 
     ASSERT_EQ(xdo({"windowfocus", "--sync", again}), 0);
-    ASSERT_EQ(xdo({"key", "ctrl+Escape"}), 0);
+    ASSERT_EQ(xdo({"keydown", "Control_L"}), 0);
+    ASSERT_EQ(xdo({"key", "Escape"}), 0);
     std::string output;
-    ASSERT_TRUE(editor.read_all(&output, Clock::now() + std::chrono::seconds(30))) << "the editor did not end";
+    bool editor_ended = editor.read_all(&output, Clock::now() + std::chrono::seconds(60));
+    EXPECT_EQ(xdo({"keyup", "Control_L"}), 0);
+    ASSERT_TRUE(editor_ended) << "the editor did not end";
     EXPECT_EQ(editor.wait_exit(), 0) << output;
     EXPECT_EQ(output, "");
 }

@@ -166,11 +166,18 @@ TEST_F(EditorWindow, OpensOnTheEmptyDiagramShowsItsFrameAndCtrlEscEnds) {
                                     << ", panel grey " << look.panel_grey << " black " << look.panel_black << "/"
                                     << look.panel_samples;
 
-    // Ctrl+Esc ends the editor at once: status 0, nothing written.
+    // Ctrl+Esc ends the editor at once: status 0, nothing written.  The
+    // editor takes Ctrl from the shift state of the moment it reads the key,
+    // as the BIOS keeps it, so Ctrl is held until the editor has ended: a
+    // chord typed and let go at once can be over before a busy editor reads
+    // its Esc, which is then a plain Esc.
     ASSERT_EQ(xdo({"windowfocus", "--sync", window_}), 0);
-    ASSERT_EQ(xdo({"key", "ctrl+Escape"}), 0);
+    ASSERT_EQ(xdo({"keydown", "Control_L"}), 0);
+    ASSERT_EQ(xdo({"key", "Escape"}), 0);
     std::string output;
-    ASSERT_TRUE(editor.read_all(&output, Clock::now() + std::chrono::seconds(30))) << "the editor did not end";
+    bool ended = editor.read_all(&output, Clock::now() + std::chrono::seconds(60));
+    EXPECT_EQ(xdo({"keyup", "Control_L"}), 0);
+    ASSERT_TRUE(ended) << "the editor did not end";
     EXPECT_EQ(editor.wait_exit(), 0) << output;
     EXPECT_EQ(output, "");
     struct stat st;
