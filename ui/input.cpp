@@ -105,11 +105,12 @@ void redraw_outlines_hidden() {
     pointer_show();
 }
 
-// File-name characters: '!', '#' to ')', '0' to '9', '@' to 'Z', '^' to '{',
-// '}' and '~'.
+// File-name characters: '!', '#' to ')', '-', '0' to '9', '@' to 'Z', '^' to
+// '{', '}' and '~'.  The hyphen is one of them, as it is for DOS itself: a
+// folder such as MY-CHART or a user name with a hyphen is a valid path.
 bool is_name_char(char ch) {
     unsigned char c = static_cast<unsigned char>(ch);
-    return c == '!' || (c >= '#' && c <= ')') || (c >= '0' && c <= '9') || (c >= '@' && c <= 'Z') ||
+    return c == '!' || (c >= '#' && c <= ')') || c == '-' || (c >= '0' && c <= '9') || (c >= '@' && c <= 'Z') ||
            (c >= '^' && c <= '{') || c == '}' || c == '~';
 }
 

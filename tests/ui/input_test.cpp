@@ -61,7 +61,8 @@ TEST(PathCheck, Cases) {
         {"DIR.EXT\\", false},
         {"123456789.A\\B", false},
         {"A B", false},
-        {"A-B", false},
+        {"A-B", true},  // the hyphen, as DOS takes it
+        {"C:\\HOME\\JOHN-DOE\\MY-CHART.TNO", true},
         {"A*", false},
         {"A?", false},
         {"\xE9T\xE9", false},
