@@ -431,6 +431,22 @@ TEST_F(FileCommandRun, SaveAsWritesSavesBytesUnderTheNewName) {
     EXPECT_EQ(texts_of(path("NEW.TNO")), (std::vector<std::string>{"", "first", "second"}));
 }
 
+// With backups on (BACKUP = 1), Save copies the file saved before; Save As
+// and Write make no backup.
+TEST_F(FileCommandRun, OnlySaveMakesTheBackupCopy) {
+    const std::string chart = diagram_file({"chart"});
+    write("CHART.TNO", chart);
+    write("user/TANO.CFG", "BACKUP = 1\r\n");
+    Outcome r = run(file_menu(SAVEAS) + choose("NEW") + POINTER + "key alt+w\n" + choose("COPY") + NEW_FIGURE +
+                    "key alt+s\n" + END);
+    EXPECT_TRUE(r.exited()) << r.log;
+    EXPECT_EQ(r.beeps(), 0) << r.log;
+    EXPECT_FALSE(fs::exists(path("CHART.BAK")));
+    EXPECT_FALSE(fs::exists(path("COPY.BAK")));
+    EXPECT_EQ(texts_of(path("NEW.BAK")), std::vector<std::string>{"chart"});
+    EXPECT_EQ(texts_of(path("NEW.TNO")), (std::vector<std::string>{"", "chart"}));
+}
+
 // Another file that exists is written over only after Y; the diagram's own
 // read-only file is refused, while a new name works and makes the diagram
 // writable under it.

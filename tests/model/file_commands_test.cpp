@@ -302,6 +302,21 @@ TEST_F(FileCommands, BackupCopiesTheOldFileFirst) {
     EXPECT_FALSE(host_exists(host("OTHER.BAK")));
 }
 
+// The backup copy's name is taken from the file's own name, not from a dot
+// in a folder's name: it stays beside the file.
+TEST_F(FileCommands, TheBackupOfAFileInADottedFolderStaysBesideIt) {
+    ASSERT_EQ(dos_mkdir("D:\\PROJ.V2"), 0);
+    write_file(host("PROJ.V2/CHART.TNO"), "previous contents");
+    std::strcpy(diagram.file_name, "D:\\PROJ.V2\\CHART.TNO");
+    box_at(1000, 1000, "now");
+    backup_enabled = 1;
+    ASSERT_TRUE(save_diagram_as(diagram.file_name));
+    EXPECT_EQ(read_file(host("PROJ.V2/CHART.BAK")), "previous contents");
+    EXPECT_EQ(read_file(host("PROJ.V2/CHART.TNO")), file_of_diagram());
+    EXPECT_FALSE(host_exists(host("PROJ.BAK")));
+    EXPECT_FALSE(host_exists(host("PROJ.bak")));
+}
+
 // A save whose bytes cannot all be written keeps the file saved before, and
 // the diagram stays modified.
 TEST_F(FileCommands, FailedWriteKeepsThePreviousFile) {
