@@ -23,6 +23,8 @@
 #include "tests/display/screen_fixture.h"
 #include "tests/edit/diagram_fixture.h"
 #include "tests/support/edit_invariants.h"
+#include "tests/support/png_read.h"
+#include "tests/support/text_search.h"
 #include "ui/properties.h"
 
 using namespace screen_fixture;
@@ -386,6 +388,81 @@ TEST_F(Connect, AutomaticAlignmentAndLockAfterAConnection) {
     EXPECT_TRUE(edit_invariants_hold());
 }
 
+// The screen as it is when a message box takes its key: the scripted input
+// with a picture taken just before a key is given.
+PngImage& screen_at_key() {
+    static PngImage image;
+    return image;
+}
+void pump_with_pictures(uint32_t wait_ms) {
+    if (!steps().empty() && steps().front().kind == Step::KEY && keyboard_buffer_count() == 0 &&
+        mouse_read_count() != last_mark()) {
+        PngImage& image = screen_at_key();
+        image.width = kit_width();
+        image.height = kit_height();
+        image.pixels.assign(static_cast<size_t>(image.width) * image.height, 0);
+        host_compose_rgb(image.pixels.data());
+    }
+    scripted_pump(wait_ms);
+}
+const HostBackend& backend_with_pictures() {
+    static HostBackend backend = [] {
+        HostBackend b = scripted_backend();
+        b.pump = pump_with_pictures;
+        return b;
+    }();
+    return backend;
+}
+
+// Every message of connecting, read off the screen while its box waits.
+TEST_F(Connect, EveryMessageOfConnecting) {
+    host_set_backend(&backend_with_pictures());
+    struct Case {
+        const char* message;
+        void (*prepare)(Figure* a, Figure* b);
+        uint32_t room;   // free memory left for the operation; 0: all there is
+        bool click;      // the connection gets as far as the click on b
+        bool connected;  // a connector from a to b afterwards
+    } cases[] = {
+        {"Figures are already connected", [](Figure* a, Figure* b) { new_connector(b, a, 0, 0); }, 0, true, false},
+        {"At most one figure should be selected",
+         [](Figure* a, Figure* b) {
+             select_figure(a, false);
+             select_figure(b, false);
+         },
+         0, false, false},
+        {"WARNING: memory is low", [](Figure*, Figure*) {}, 4000, true, true},
+        // Not even the rubber band's point.
+        {"Out of memory", [](Figure*, Figure*) {}, 40, false, false},
+    };
+    for (const Case& t : cases) {
+        free_diagram();
+        a = add_figure(BOX, 1100, 2100, 40, 80);
+        b = add_figure(BOX, 1100, 2300, 40, 80);
+        t.prepare(a, b);
+        redraw_view();
+        screen_at_key() = PngImage{};
+        void* filler = t.room ? dos_alloc(dos_free_bytes() - 16 - t.room) : nullptr;
+        pointer_at(1120, 2140);
+        if (t.click) click(1120, 2340);
+        answer_message();
+        connect_feature();
+        EXPECT_TRUE(script_done()) << t.message;
+        finish();
+        dos_free(filler);
+        const PngImage& shot = screen_at_key();
+        ASSERT_GT(shot.width, 0) << t.message;
+        EXPECT_TRUE(find_text(shot, t.message, TextFont::SCREEN, char_width + 1, 0xFFFFFF, 0, 0, shot.height - 1,
+                              shot.width - 1)
+                        .found)
+            << t.message;
+        EXPECT_EQ(between(a, b) != nullptr, t.connected) << t.message;
+        EXPECT_EQ(connect_mode, 0) << t.message;
+        EXPECT_EQ(count(diagram.figures), 2) << t.message;
+        EXPECT_TRUE(screen_matches_redraw()) << t.message;
+    }
+}
+
 // ---------------------------------------------------------------- split
 
 TEST_F(Connect, SplitKeepsTheArrowheadsWhereTheyWere) {
@@ -599,6 +676,56 @@ TEST_F(Connect, DestroyKeepsASharedArrowheadAndFreesTheLabel) {
     EXPECT_EQ(b->connections, 0);
     EXPECT_EQ(d->connections, 0);
     EXPECT_TRUE(screen_matches_redraw());
+}
+
+TEST_F(Connect, DestroyingASelectedLabelledConnector) {
+    Connector* ab = new_connector(a, b, 3, 1);
+    Figure* label = add_figure(LABEL, 0, 0, 11, 20, "L");
+    attach_label(label, ab);
+    select_connector(ab);
+    redraw_view();
+    ASSERT_EQ(label->highlighted, 1);
+    destroy_connector(ab, true);
+    EXPECT_EQ(list_count(diagram.selected_connectors), 0);
+    EXPECT_EQ(count(diagram.figures), 3);
+    EXPECT_EQ(a->arrows_right + b->arrows_left, 0);
+    EXPECT_TRUE(screen_matches_redraw());
+}
+
+// B takes two arrowheads on its left side, from A and from D.  Moving it,
+// sizing it and changing its type erase its connectors before and draw them
+// after, and the shared arrowhead is counted once for each connector; a
+// move that takes B below A and D gives both connectors B's top side.
+TEST_F(Connect, TheConnectorsOfAMovedOrSizedFigureFollowIt) {
+    Figure* d = add_figure(BOX, 1160, 2150, 30, 60);
+    new_connector(a, b, 1, 0);
+    new_connector(d, b, 1, 2);
+    redraw_view();
+    ASSERT_EQ(b->arrows_left, 2);
+    pointer_at(1120, 2340, DRAG);
+    move(1140, 2350);
+    move(1150, 2360);
+    script_buttons(0);
+    ASSERT_EQ(drag_selection(0), 1);
+    finish();
+    EXPECT_EQ(b->top, 1130);
+    EXPECT_EQ(b->arrows_left, 2);
+    EXPECT_TRUE(edit_invariants_hold());
+    resize_figure(b, false, -1, 140, 60);
+    EXPECT_EQ(b->view_height, 60);
+    EXPECT_TRUE(edit_invariants_hold());
+    resize_figure(b, false, DIAMOND, 140, 60);
+    EXPECT_EQ(b->type, DIAMOND);
+    EXPECT_TRUE(edit_invariants_hold());
+    pointer_at(1160, 2370, DRAG);
+    move(1250, 2200);
+    move(1290, 2140);
+    script_buttons(0);
+    ASSERT_EQ(drag_selection(0), 1);
+    finish();
+    EXPECT_EQ(b->arrows_top, 2) << "both connectors now end on B's top";
+    EXPECT_EQ(b->arrows_left, 0);
+    EXPECT_TRUE(edit_invariants_hold());
 }
 
 TEST_F(Connect, ADeletedConnectorBetweenTheFiguresIsDropped) {
