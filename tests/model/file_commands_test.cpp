@@ -29,6 +29,7 @@
 #include "platform/clock.h"
 #include "platform/dos.h"
 #include "platform/host.h"
+#include "platform/interrupts.h"
 #include "platform/keyboard.h"
 #include "platform/memory.h"
 #include "tests/display/screen_fixture.h"
@@ -688,6 +689,37 @@ TEST_F(FileCommands, ProgramFilesAreReadFromTheUserFolderElseTheHomeFolder) {
     unsetenv("TANOUSER");
     unsetenv("TANOHOME");
     dos_reinitialize();
+}
+
+// ---------------------------------------------------------------- Import
+
+// A damaged file merges what it holds, and the user is told; a drive that
+// is not ready, or a name found nowhere, changes nothing.
+TEST_F(FileCommands, ImportTellsWhatCouldNotBeMerged) {
+    box_at(1000, 1000, "part");
+    box_at(1100, 1000, "part");
+    box_at(1200, 1000, "part");
+    std::string whole = file_of_diagram();
+    clear_diagram();
+    write_file(host("CUT.TNO"), whole.substr(0, whole.size() * 2 / 3));
+    box_at(2000, 2000, "mine");
+    diagram.modified = 0;
+
+    CriticalErrorHandler previous = set_critical_error_handler(critical_error_handler);
+    import_diagram("A:\\PARTS.TNO");
+    import_diagram("D:\\NOWHERE.TNO");
+    set_critical_error_handler(previous);
+    EXPECT_EQ(messages, (std::vector<std::string>{"Unable to access file", "Could not open file to import"}));
+    EXPECT_EQ(list_count(diagram.figures), 1);
+    EXPECT_EQ(diagram.modified, 0);
+
+    messages.clear();
+    import_diagram("D:\\CUT.TNO");
+    EXPECT_EQ(messages, std::vector<std::string>{"Only part of file imported"});
+    EXPECT_GT(list_count(diagram.figures), 1);
+    EXPECT_LT(list_count(diagram.figures), 4);
+    EXPECT_EQ(diagram.modified, 1);
+    EXPECT_EQ(diagram.read_only, 0);
 }
 
 // ---------------------------------------------------------------- Clear
