@@ -147,6 +147,9 @@ protected:
 TEST_F(Printing, EveryPrinterTypeWritesWhatTanoexportWrites) {
     for (const ListedPrinter& p : shipped) {
         std::remove((dir + "/lpt1.out").c_str());
+        // Each run starts from the printer set-up of a new user: the one
+        // that the last run's OK saved would scroll the list elsewhere.
+        std::remove((dir + "/user/TANO.PRT").c_str());
         std::string log = run(set_up_and_print(choose_printer_line(p.line)));
         EXPECT_EQ(log.find("beep"), std::string::npos) << p.export_name << "\n" << log;
         std::string printed = file(written_for(p.type));
