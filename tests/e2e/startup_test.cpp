@@ -172,13 +172,27 @@ TEST_F(Editor, KeysReachTheirFeatureOrTextEntry) {
 }
 
 // The table is searched in index order for the key and the Ctrl and Alt
-// bits; Shift is not part of a binding; a bound key never starts text.
+// bits; Shift is not part of a binding; a bound key never starts text.  The
+// bindings come from the user's key file.
 TEST_F(Editor, BindingLookupOrderAndShiftBits) {
+    // 0: Ctrl+Esc, as by default.
     // 51: Ctrl + the code Alt+F2 gives; 69: Alt + that code.
     // 98 and 99: the code of Shift+F2 without shift bits; 98 comes first.
-    // 106: the letter a.
-    Result r = run("tests/tanotrace", {}, "key alt+f2\nkey shift+f2\nkey a\nkey ctrl+esc\n",
-                "TANOTRACE_BIND=51:4:6900,69:8:6900,98:0:5500,99:0:5500,106:0:1e61");
+    // 106: the letter a.  Every other entry has no key.
+    std::string keys(472, '\0');
+    auto bind = [&](int entry, int shift_bits, int code) {
+        keys[4 * entry] = static_cast<char>(shift_bits);
+        keys[4 * entry + 2] = static_cast<char>(code & 0xFF);
+        keys[4 * entry + 3] = static_cast<char>(code >> 8);
+    };
+    bind(0, 4, 0x011B);
+    bind(51, 4, 0x6900);
+    bind(69, 8, 0x6900);
+    bind(98, 0, 0x5500);
+    bind(99, 0, 0x5500);
+    bind(106, 0, 0x1e61);
+    write("TANO.KEY", keys);
+    Result r = run("tests/tanotrace", {}, "key alt+f2\nkey shift+f2\nkey a\nkey ctrl+esc\n");
     expect_clean_end(r);
     EXPECT_EQ(actions(r), Strings({"feature 45", "feature 62", "feature 6a", "feature 0"}));
 }

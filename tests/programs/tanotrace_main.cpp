@@ -10,14 +10,11 @@
 //
 // For the tests of the main loop:
 //   TANOTRACE_AUTO_SCROLL=1       the preference "automatic scroll" on
-//   TANOTRACE_BIND=I:S:CODE,...   entry I of the feature table bound to the
-//                                 key CODE (hex) with shift bits S, as a
-//                                 user's key file would bind it
+// (the key bindings come from the user's key file, TANO.KEY).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "core/features.h"
 #include "core/startup.h"
 #include "display/view.h"
 #include "model/objects.h"
@@ -34,27 +31,12 @@ bool trace_to_log(const char* action, int value) {
     return !carried_out;
 }
 
-// Applies "I:S:CODE" entries separated by commas.
-void bind_from(const char* bindings) {
-    while (bindings && *bindings) {
-        int index = 0, shift_bits = 0;
-        unsigned code = 0;
-        if (std::sscanf(bindings, "%d:%d:%x", &index, &shift_bits, &code) == 3 && index >= 0 && index < FEATURE_COUNT) {
-            feature_table[index].shift_bits = static_cast<int16_t>(shift_bits);
-            feature_table[index].key_code = static_cast<int16_t>(code);
-        }
-        bindings = std::strchr(bindings, ',');
-        if (bindings) bindings++;
-    }
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     main_loop_trace = trace_to_log;
     const char* auto_on = std::getenv("TANOTRACE_AUTO_SCROLL");
     if (auto_on && std::strcmp(auto_on, "1") == 0) auto_scroll = 1;
-    bind_from(std::getenv("TANOTRACE_BIND"));
     int result = tanodraw_main(argc, argv);
     char line[120];
     std::snprintf(line, sizeof line, "file %s", diagram.file_name);
