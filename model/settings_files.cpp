@@ -102,12 +102,8 @@ bool is_shift_bits(int16_t v) { return v == 0 || v == 4 || v == 8 || v == 12; }
 // can be opened.
 long read_settings_file(const char* name, uint8_t* bytes, size_t size) {
     char path[2 * MAX_PATH_LENGTH + 16];
-    home_path(path, sizeof path, name, true);
+    home_read_path(path, sizeof path, name);
     DosFile* f = dos_fopen(path, "rb");
-    if (!f) {
-        home_path(path, sizeof path, name, false);
-        f = dos_fopen(path, "rb");
-    }
     if (!f) return -1;
     size_t n = dos_fread(bytes, size, f);
     dos_fclose(f);
