@@ -80,6 +80,7 @@ protected:
     void TearDown() override {
         keyboard_set_shift_flags(0);
         auto_lock = auto_align = snap_centers = 0;
+        grid_size = 32;
         connect_mode = 0;
         steps().clear();
         clear_move_sets();
@@ -364,6 +365,32 @@ TEST_F(Connect, ToAConnectorThroughANewJunctionPoint) {
     EXPECT_EQ(between(p, b)->arrows, 1) << "the arrowhead at b stays";
     EXPECT_EQ(between(p, a)->arrows, 0);
     EXPECT_EQ(b->arrows_left, 1);
+    EXPECT_TRUE(edit_invariants_hold());
+}
+
+// With centre snapping the point inserted into the connector goes to the
+// nearest half-grid point together with the pointer, so the connection
+// still ends on it (the pointer alone would often leave the point and end
+// the connection at a new point off the connector).
+TEST_F(Connect, ToAConnectorWithCentreSnapping) {
+    snap_centers = 1;
+    grid_size = 32;
+    new_connector(a, b, 1, 0);  // row 1120 from 2180 to 2291
+    redraw_view();
+    pointer_at(1320, 2140);
+    click(1122, 2232);  // the point spans 2227..2237; the half-grid column is 2240
+    connect_feature();
+    finish();
+    ASSERT_EQ(junctions().size(), 1u);
+    Figure* p = junctions()[0];
+    const FigurePoint centre = figure_centre(p, true);
+    EXPECT_EQ(centre.y % 16, 0);
+    EXPECT_EQ(centre.x % 16, 0);
+    EXPECT_EQ(centre.x, 2240);
+    ASSERT_EQ(count(diagram.connectors), 3);
+    EXPECT_NE(between(c, p), nullptr);
+    EXPECT_NE(between(p, a), nullptr);
+    EXPECT_NE(between(p, b), nullptr);
     EXPECT_TRUE(edit_invariants_hold());
 }
 
