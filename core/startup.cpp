@@ -169,7 +169,7 @@ void handle_key() {
     bool has_scan = (key >> 8) != 0;
     if (has_scan && (c == 13 || (c >= 32 && c <= 122 && c != '^'))) {
         pending_text_key = static_cast<int16_t>(key);
-        if (!skipped("text", key)) insert_text();
+        insert_text();
     }
 }
 

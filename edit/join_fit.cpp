@@ -1,6 +1,33 @@
 // Joining connectors, fitting figures and placing the page.
 #include "edit/join_fit.h"
 
+#include "display/shapes.h"
+#include "edit/connectors.h"
+#include "edit/selection.h"
+
+namespace {
+
+// Takes a connector away for good: its label is erased from the screen
+// (a hidden one shows nothing), then the connector is erased, its ends
+// uncounted and it is freed with its label.
+void remove_connector(Connector* c) {
+    if (c->list_state == STATE_LIVE && c->label) draw_figure(c->label);
+    free_connector(c);
+}
+
+bool ends_on(const Connector* c, const Figure* f) { return c->from == f || c->to == f; }
+
+// The first connector of a list that ends on f, or null.
+Connector* first_ending_on(ObjectList& list, const Figure* f) {
+    for (ListNode* n = list_next_node(list, nullptr); n; n = list_next_node(list, n)) {
+        Connector* c = static_cast<Connector*>(n->data);
+        if (ends_on(c, f)) return c;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 int join_feature() { return 0; }
 
 int fit_feature() { return 0; }
@@ -8,3 +35,84 @@ int fit_feature() { return 0; }
 int repage_feature() { return 0; }
 
 int page_move(int, int) { return 0; }
+
+void destroy_figure(Figure* f) {
+    if (!f) return;
+    while (Connector* c = first_ending_on(diagram.connectors, f)) remove_connector(c);
+    while (Connector* c = first_ending_on(diagram.deleted_connectors, f)) remove_connector(c);
+    draw_figure(f);
+    free_figure(f);
+    diagram.modified = 1;
+}
+
+// The roles: X gives up its outer end, Y lends its settings and its label.
+// A connector whose label or arrow kind changes is erased before and drawn
+// after the change, so that the exclusive-or picture (the gap around the
+// label, the shared arrowheads) stays right.
+Connector* join_pair(Connector* first, Connector* second) {
+    if (!first || !second || same_group(first) || same_group(second)) return nullptr;
+    Connector* x = first;
+    Connector* y = second;
+    if (first->label_id != 0) {
+        x = second;
+        y = first;
+    }
+    Figure *m, *e1, *e2;
+    if (x->from == y->to) {
+        m = x->from;
+        e1 = x->to;
+        e2 = y->from;
+    } else if (x->from == y->from) {
+        m = x->from;
+        e1 = x->to;
+        e2 = y->to;
+    } else if (x->to == y->to) {
+        m = x->to;
+        e1 = x->from;
+        e2 = y->from;
+    } else if (x->to == y->from) {
+        m = x->to;
+        e1 = x->from;
+        e2 = y->to;
+    } else {
+        return nullptr;
+    }
+    const bool arrow_e1 = x->arrows == 3 || (x->arrows == 1 && e1 == x->to) || (x->arrows == 2 && e1 == x->from);
+    const bool arrow_e2 = y->arrows == 3 || (y->arrows == 1 && e2 == y->to) || (y->arrows == 2 && e2 == y->from);
+    if (m->group != 0 || m->connections > 2) return nullptr;
+    for (ListNode* n = list_next_node(diagram.connectors, nullptr); n; n = list_next_node(diagram.connectors, n)) {
+        const Connector* c = static_cast<const Connector*>(n->data);
+        if (ends_on(c, e1) && ends_on(c, e2)) return nullptr;
+    }
+
+    Connector* joined = new_connector(e1, e2, y->arrows, y->line_style);
+    if (!joined) return nullptr;
+    erase_connector(joined);
+    joined->lock_horizontal = y->lock_horizontal;
+    joined->lock_vertical = y->lock_vertical;
+    joined->stiff = y->stiff;
+    if (list_push_front(diagram.selected_connectors, joined) == 0) joined->selected = 1;
+    route_connector(joined);
+
+    if (Figure* label = y->label) {
+        erase_connector(y);
+        erase_connector(joined);
+        detach_label(y);
+        // The label of a selected connector is hidden.
+        if (joined->selected && !label->highlighted) {
+            draw_figure(label);
+            label->highlighted = 1;
+        }
+        attach_label(label, joined);
+        route_connector(y);
+        route_connector(joined);
+    }
+
+    erase_connector(joined);
+    joined->arrows = static_cast<uint8_t>(arrow_e1 && arrow_e2 ? 3 : arrow_e1 ? 2 : arrow_e2 ? 1 : 0);
+    route_connector(joined);
+
+    select_figure(m, false);
+    destroy_figure(m);
+    return joined;
+}

@@ -8,6 +8,10 @@
 
 namespace {
 constexpr uint32_t TIMER_HZ = 1193182;
+// A click is the shortest sound the backend makes: one millisecond of a
+// high square wave.
+constexpr uint32_t CLICK_HZ = 4000;
+constexpr uint32_t CLICK_MS = 1;
 }
 
 void speaker_on(uint16_t divisor) {
@@ -22,4 +26,11 @@ void speaker_tone(uint16_t divisor, uint32_t duration_ms) {
     speaker_on(divisor);
     clock_delay_ms(duration_ms);
     speaker_off();
+}
+
+void speaker_click() {
+    host_log("click");
+    host_backend().tone(CLICK_HZ);
+    clock_delay_ms(CLICK_MS);
+    host_backend().tone(0);
 }

@@ -160,15 +160,14 @@ TEST_F(Editor, QuitRequestOfTheHostEnds) {
     EXPECT_EQ(actions(r), Strings({"quit 0"}));
 }
 
-// Keys: bindings first, then Enter and the characters from the blank to
-// "z" start text entry, except "^"; other keys do nothing.
-TEST_F(Editor, KeysReachTheirFeatureOrTextEntry) {
+// Keys reach their features; keys that are bound to none and do not start
+// text entry ("^", characters above "z", Esc) do nothing.  Which keys start
+// text entry, and what it does, the text entry tests show by its effects.
+TEST_F(Editor, KeysReachTheirFeatures) {
     Result r = run("tests/tanotrace", {},
-                "key a\nkey ^\nkey {\nkey ~\nkey enter\nkey space\nkey z\nkey shift+a\nkey esc\n"
-                "key ins\nkey kp*\nkey alt+space\nkey f2\nkey ctrl+esc\n");
+                "key ^\nkey {\nkey ~\nkey esc\nkey ins\nkey kp*\nkey alt+space\nkey f2\nkey ctrl+esc\n");
     expect_clean_end(r);
-    EXPECT_EQ(actions(r), Strings({"text 1e61", "text 1c0d", "text 3920", "text 2c7a", "text 1e41", "feature 3a",
-                                   "feature 41", "feature 1", "feature 6", "feature 0"}));
+    EXPECT_EQ(actions(r), Strings({"feature 3a", "feature 41", "feature 1", "feature 6", "feature 0"}));
 }
 
 // The table is searched in index order for the key and the Ctrl and Alt
@@ -246,13 +245,13 @@ TEST_F(Editor, MalformedConfigurationLineReadsTheTerminal) {
 TEST_F(Editor, AutomaticScrollingAtTheBorders) {
     write("TANO.CFG", "SCROLL_RATE_VERT = 30\r\nSCROLL_RATE_HORZ = 20000\r\n");
     Result r = run("tests/tanotrace", {},
-                "move 0 300\nkey a\nmove 0 301\nkey a\nmove 349 300\nkey a\n"
-                "move 200 0\nkey a\nmove 200 639\nkey a\nkey ctrl+esc\n",
+                "move 0 300\nkey f2\nmove 0 301\nkey f2\nmove 349 300\nkey f2\n"
+                "move 200 0\nkey f2\nmove 200 639\nkey f2\nkey ctrl+esc\n",
                 "TANOTRACE_AUTO_SCROLL=1");
     expect_clean_end(r);
-    EXPECT_EQ(r.traces, Strings({"text 1e61 origin 9970 10000", "text 1e61 origin 9940 10000",
-                                 "text 1e61 origin 9970 10000", "text 1e61 origin 9970 100",
-                                 "text 1e61 origin 9970 13861", "feature 0 origin 9970 13861"}));
+    EXPECT_EQ(r.traces, Strings({"feature 6 origin 9970 10000", "feature 6 origin 9940 10000",
+                                 "feature 6 origin 9970 10000", "feature 6 origin 9970 100",
+                                 "feature 6 origin 9970 13861", "feature 0 origin 9970 13861"}));
 }
 
 // Without automatic scrolling a motion at the border does not scroll; the
@@ -260,7 +259,7 @@ TEST_F(Editor, AutomaticScrollingAtTheBorders) {
 // a pause continuously.  Pressed on row 4 it acts normally.
 TEST_F(Editor, ScrollWhileTheDragButtonIsHeld) {
     Result r = run("tests/tanotrace", {},
-                "move 0 300\nkey a\n"
+                "move 0 300\nkey f2\n"
                 "move 2 300\npress left\nwait 100\nrelease left\n"
                 "move 4 300\npress left\nrelease left\n"
                 "move 2 300\npress left\nwait 3000\nrelease left\n"
@@ -268,7 +267,7 @@ TEST_F(Editor, ScrollWhileTheDragButtonIsHeld) {
     expect_clean_end(r);
     // The press on row 4 is a click on empty space (it creates nothing).
     ASSERT_EQ(r.traces.size(), 4u) << r.log;
-    EXPECT_EQ(r.traces[0], "text 1e61 origin 10000 10000");
+    EXPECT_EQ(r.traces[0], "feature 6 origin 10000 10000");
     EXPECT_EQ(r.traces[1], "scroll 0 origin 9980 10000");
     int y = 0, x = 0;
     ASSERT_EQ(std::sscanf(r.traces[2].c_str(), "scroll 0 origin %d %d", &y, &x), 2) << r.traces[2];
