@@ -7,14 +7,6 @@
 
 namespace {
 
-// Takes a connector away for good: its label is erased from the screen
-// (a hidden one shows nothing), then the connector is erased, its ends
-// uncounted and it is freed with its label.
-void remove_connector(Connector* c) {
-    if (c->list_state == STATE_LIVE && c->label) draw_figure(c->label);
-    free_connector(c);
-}
-
 bool ends_on(const Connector* c, const Figure* f) { return c->from == f || c->to == f; }
 
 // The first connector of a list that ends on f, or null.
@@ -38,8 +30,8 @@ int page_move(int, int) { return 0; }
 
 void destroy_figure(Figure* f) {
     if (!f) return;
-    while (Connector* c = first_ending_on(diagram.connectors, f)) remove_connector(c);
-    while (Connector* c = first_ending_on(diagram.deleted_connectors, f)) remove_connector(c);
+    while (Connector* c = first_ending_on(diagram.connectors, f)) destroy_connector(c, true);
+    while (Connector* c = first_ending_on(diagram.deleted_connectors, f)) destroy_connector(c, true);
     draw_figure(f);
     free_figure(f);
     diagram.modified = 1;
