@@ -558,7 +558,7 @@ int drag_selection(int mode) {
             return 1;
         }
         if (f->auto_exec) {
-            exec_feature();
+            auto_exec_feature();
             return 1;
         }
         compute_move_sets(diagram.selected_figures);

@@ -70,6 +70,10 @@ enum DosOpenMode : int { DOS_OPEN_READ = 0, DOS_OPEN_WRITE = 1, DOS_OPEN_READ_WR
 
 int dos_open(const char* path, int mode);           // handle >= 0, or -1
 int dos_create(const char* path, uint8_t attributes);  // creates or truncates; handle or -1
+// Creates a file only when nothing has that name yet (DOS "create new
+// file"): a handle, or -1 with 80 when a file, folder or device of that
+// name exists (which is left untouched), or the error of the creation.
+int dos_create_new(const char* path, uint8_t attributes);
 int dos_close(int handle);                          // 0 or DOS error
 long dos_read(int handle, void* buffer, size_t bytes);        // bytes read, or -1
 long dos_write(int handle, const void* buffer, size_t bytes); // bytes written, or -1

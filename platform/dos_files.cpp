@@ -86,12 +86,17 @@ bool last_component_device(const char* path, int* device) {
 }
 
 
-// The one opening routine behind dos_open, dos_create and the streams.
-int open_handle(const char* path, bool readable, bool writable, bool create, bool truncate, uint8_t attributes) {
+// The one opening routine behind dos_open, dos_create, dos_create_new and
+// the streams.  exclusive: only a name that nothing has yet is created (a
+// file, a folder or a device of that name fails with 80), and an existing
+// file is never opened.
+int open_handle(const char* path, bool readable, bool writable, bool create, bool truncate, uint8_t attributes,
+                bool exclusive = false) {
     int device;
     if (last_component_device(path, &device)) {
         DosPath parsed;
         if (parse_path(path, &parsed)) return -1;
+        if (exclusive) return fail_minus1(DOS_E_FILE_EXISTS);
         return open_device(device, writable);
     }
     Resolved r;
@@ -107,6 +112,7 @@ int open_handle(const char* path, bool readable, bool writable, bool create, boo
         fail(error);
         return -1;
     }
+    if (exclusive && (r.exists || r.is_directory)) return fail_minus1(DOS_E_FILE_EXISTS);
     if (r.is_directory) return fail_minus1(DOS_E_ACCESS_DENIED);
     int flags = O_CLOEXEC | (readable && writable ? O_RDWR : writable ? O_WRONLY : O_RDONLY);
     int fd;
@@ -120,6 +126,8 @@ int open_handle(const char* path, bool readable, bool writable, bool create, boo
     } else {
         mode_t mode = (attributes & DOS_ATTR_READ_ONLY) ? 0444 : 0666;
         fd = open(r.host.c_str(), flags | O_CREAT | O_EXCL, mode);
+        // Made by another program since the name was resolved.
+        if (fd < 0 && errno == EEXIST && exclusive) return fail_minus1(DOS_E_FILE_EXISTS);
     }
     if (fd < 0) return fail_minus1(error_from_errno(errno, true));
     int handle = allocate_handle();
@@ -292,6 +300,13 @@ int dos_open(const char* path, int mode) {
 int dos_create(const char* path, uint8_t attributes) {
     if (attributes & (DOS_ATTR_DIRECTORY | DOS_ATTR_VOLUME)) return fail_minus1(DOS_E_ACCESS_DENIED);
     int handle = open_handle(path, false, true, true, true, attributes);
+    if (handle >= 0) note_change();
+    return handle;
+}
+
+int dos_create_new(const char* path, uint8_t attributes) {
+    if (attributes & (DOS_ATTR_DIRECTORY | DOS_ATTR_VOLUME)) return fail_minus1(DOS_E_ACCESS_DENIED);
+    int handle = open_handle(path, false, true, true, false, attributes, true);
     if (handle >= 0) note_change();
     return handle;
 }
