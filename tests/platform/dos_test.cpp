@@ -443,6 +443,28 @@ TEST_F(Dos, OpenModesAndErrors) {
     }
 }
 
+// Creating a new file only: a name that nothing has yet is made (empty, its
+// DOS name in upper case); a file, a folder, a device or a dangling link of
+// that name gives 80 and is left exactly as it was.
+TEST_F(Dos, CreateNewFileNeverTouchesWhatExists) {
+    write_file(host("OLD.TXT"), "keep");
+    mkdir(host("FOLDER").c_str(), 0777);
+    symlink(host("gone").c_str(), host("LINK.TXT").c_str());
+    int h = dos_create_new("D:\\new.txt", 0);
+    ASSERT_GE(h, 0);
+    EXPECT_EQ(dos_write(h, "x", 1), 1);
+    EXPECT_EQ(dos_close(h), 0);
+    EXPECT_EQ(read_file(host("NEW.TXT")), "x");
+    for (const char* taken : {"D:\\OLD.TXT", "D:\\old.txt", "D:\\NEW.TXT", "D:\\FOLDER", "D:\\LINK.TXT", "D:\\NUL"}) {
+        EXPECT_EQ(dos_create_new(taken, 0), -1) << taken;
+        EXPECT_EQ(dos_last_error(), DOS_E_FILE_EXISTS) << taken;
+    }
+    EXPECT_EQ(read_file(host("OLD.TXT")), "keep");
+    EXPECT_EQ(read_file(host("NEW.TXT")), "x");
+    EXPECT_EQ(dos_create_new("D:\\NODIR\\NEW.TXT", 0), -1);
+    EXPECT_EQ(dos_last_error(), DOS_E_PATH_NOT_FOUND);
+}
+
 TEST_F(Dos, DirectoriesDrivesAndCurrentDirectory) {
     EXPECT_EQ(dos_select_disk(3), 4);  // D: is the highest drive
     EXPECT_EQ(dos_get_current_drive(), 3);
