@@ -18,11 +18,14 @@
 #include <string>
 #include <vector>
 
+#include "core/features.h"
 #include "display/view.h"
 #include "model/objects.h"
+#include "model/settings_files.h"
 #include "tests/display/screen_fixture.h"
 #include "tests/edit/diagram_fixture.h"
 #include "tests/support/edit_invariants.h"
+#include "tests/support/files.h"
 #include "tests/support/paths.h"
 #include "tests/support/png_read.h"
 #include "tests/support/text_search.h"
@@ -200,6 +203,33 @@ TEST_F(TextEntryRun, LineDeletionAndClearing) {
     EXPECT_EQ(saved_texts(), "[new]");
 }
 
+// An unbound key starts text entry when it is Enter or a character from
+// the blank to "z" other than "^", and becomes the first character; "^",
+// "{" and "~" start nothing.  Each entry here is ended by Esc at once, one
+// free text per key, apart on the screen.
+TEST_F(TextEntryRun, WhichKeysStartTextEntry) {
+    write();
+    EditRun r = run("move 50 50\nkey a\nkey esc\nmove 50 150\nkey enter\nkey esc\n"
+                    "move 50 250\nkey space\nkey esc\nmove 50 350\nkey z\nkey esc\n"
+                    "move 150 50\nkey shift+a\nkey esc\n"
+                    "move 150 250\nkey ^\nkey {\nkey ~\n");
+    EXPECT_TRUE(edit_run_invariants_hold(r));
+    EXPECT_EQ(saved_texts(), "[ ][A][a][z][|]");
+}
+
+// A figure whose WIDTH lock refuses the growth clicks the speaker at every
+// character that needs more room; the text goes on past its outline.
+TEST_F(TextEntryRun, ALockRefusingTheGrowthClicks) {
+    figure("ab", 100, 100, 40, 30)->locks = LOCK_WIDTH;
+    write();
+    EditRun r = run("move 120 115\ntype \"cdef\"\nkey esc\n");
+    EXPECT_TRUE(edit_run_invariants_hold(r));
+    EXPECT_EQ(count_lines(r.log, "click"), 4) << r.log;
+    const Figure* f = saved_figure("abcdef");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(box_of(f), (Box{10100, 10100, 40, 30}));
+}
+
 // Each way of ending an entry keeps the text typed so far.  The pointer
 // moved by less than 16 rows, or 16 x 18/13 = 22.15 columns, does not end
 // it (the preference "terminate text entry when mouse moves" is on).
@@ -313,8 +343,7 @@ TEST_F(TextEntryRun, EmptyFreeTextsAreRemoved) {
 // Alt+L with the pointer on a connector: a label in its middle showing
 // "LABEL", which the first typed character replaces; the label fits its
 // text about the line's middle.  Typing over the label edits it; emptied,
-// it goes, and the line is whole again.  (Delete Label has no key of its
-// own; the in-process tests run it.)
+// it goes, and the line is whole again.
 TEST_F(TextEntryRun, ALabelAddedEditedAndDeleted) {
     two_connected();
     write();
@@ -344,6 +373,34 @@ TEST_F(TextEntryRun, ALabelAddedEditedAndDeleted) {
     EXPECT_EQ(c->label, nullptr);
     EXPECT_EQ(c->label_id, 0);
     EXPECT_EQ(list_count(diagram.figures), 2);
+}
+
+// Delete Label has no key of its own: the user's key file binds it to F12
+// here.  With both connectors selected (the figure they start from
+// selected), both labels go and both lines are whole again.
+TEST_F(TextEntryRun, DeleteLabelTakesTheLabelsOfTheSelectedConnectors) {
+    feature_table[64].shift_bits = 0;
+    feature_table[64].key_code = static_cast<int16_t>(0x8600);
+    uint8_t bindings[KEY_FILE_SIZE];
+    format_key_bindings(bindings);
+    reset_feature_bindings();
+    write_file(dir + "/TANO.KEY", std::string(reinterpret_cast<const char*>(bindings), sizeof bindings));
+    two_connected();
+    Figure* c = figure("C", 250, 100);
+    new_connector(a, c, 1, 0);
+    write();
+    EditRun r = run("move 120 225\nkey alt+l\ntype \"one\"\nkey esc\n"
+                    "move 200 160\nkey alt+l\ntype \"two\"\nkey esc\nmove 300 400\nshot labelled.png\n"
+                    "click right 120 160\nkey f12\n");
+    EXPECT_TRUE(edit_run_invariants_hold(r));
+    EXPECT_EQ(saved_texts(), "[A][B][C]");
+    for (ListNode* n = list_next_node(diagram.connectors, nullptr); n; n = list_next_node(diagram.connectors, n)) {
+        EXPECT_EQ(static_cast<const Connector*>(n->data)->label, nullptr);
+        EXPECT_EQ(static_cast<const Connector*>(n->data)->label_id, 0);
+    }
+    PngImage labelled = shot("labelled.png");
+    EXPECT_TRUE(find_text(labelled, "one", TextFont::SMALL, 6, 0xFFFFFF, 110, 230, 130, 280).found);
+    EXPECT_TRUE(find_text(labelled, "two", TextFont::SMALL, 6, 0xFFFFFF, 180, 140, 220, 180).found);
 }
 
 // The messages of text entry, on the screen.

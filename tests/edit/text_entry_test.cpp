@@ -534,6 +534,35 @@ TEST_F(TextEntry, TextGoesPastALockedFigureAndDeselects) {
     EXPECT_TRUE(edit_invariants_hold());
 }
 
+// Insert Text with one figure selected: the entry is in that figure,
+// wherever the pointer is, and the figure is deselected for it.  With two
+// selected it refuses (a message, answered by a key), and at a zoom other
+// than 1.0 nothing is typed.
+TEST_F(TextEntry, InsertTextOnTheSelectedFigure) {
+    Figure* chosen = add_figure(BOX, 1100, 2100, 40, 120, "chosen");
+    Figure* other = add_figure(BOX, 1250, 2250, 40, 120, "other");
+    select_figure(chosen, false);
+    redraw_view();
+    pointer_at(1270, 2300);
+    type("!");
+    script_key(ESC);
+    insert_text();
+    EXPECT_TRUE(script_done());
+    EXPECT_EQ(visible(chosen->text), "chosen!");
+    EXPECT_EQ(visible(other->text), "other");
+    EXPECT_EQ(chosen->selected, 0);
+    EXPECT_TRUE(edit_invariants_hold());
+
+    select_figure(chosen, false);
+    select_figure(other, false);
+    redraw_view();
+    script_key(ENTER);  // answers the message
+    insert_text();
+    EXPECT_TRUE(script_done());
+    EXPECT_EQ(list_count(diagram.selected_figures), 2);
+    EXPECT_EQ(visible(chosen->text), "chosen!");
+}
+
 // The 1001st character beeps and is dropped; the entry goes on.
 TEST_F(TextEntry, TheLongestText) {
     std::string thousand;
