@@ -1,11 +1,14 @@
 // Hypertext links in the running editor, headless, as a person uses them:
-// a press of the drag button on a figure with an automatic link opens the
-// linked diagram (after the "Save Changes?" question on a modified one,
-// which left without a choice changes nothing) or, once the user has said
-// yes for that diagram file, runs the figure's command; a command that
-// cannot be started is reported with its cause.  Files are read back with
-// the real reader; what the screen shows is read off the shots; the
-// commands leave marker files.
+// Exec, Explode and Parent from the menus (the command run with the screen
+// given back as it was, the linked diagram opened and left again, the
+// "Save Changes?" question first on a modified diagram), the Hypertext
+// dialog typed into and saved, with the link name it proposes; a press of
+// the drag button on a figure with an automatic link opens the linked
+// diagram (no choice at the question changes nothing) or, once the user
+// has said yes for that diagram file, runs the figure's command; the
+// messages of the features; a command that cannot be started reported with
+// its cause.  Files are read back with the real reader; what the screen
+// shows is read off the shots; the commands leave marker files.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -99,6 +102,50 @@ const std::string OUTSIDE = click(250, 400);
 // A new figure made by dragging over empty space: the diagram is modified.
 const char NEW_FIGURE[] = "drag left 200 60 240 160\n";
 const char END[] = "key ctrl+esc\n";
+// Menus and dialogs open at the pointer; here at screen row 150, column 20,
+// where nothing moves them and no figure lies.  Their content's top-left
+// lies there.
+const int AT_ROW = 150, AT_COL = 20;
+const std::string HOME = "move 150 20\n";
+// An icon menu opened there, holding these labels in this order (2 columns
+// for up to 2 items or for 4, 3 for 3 and for 5 to 9, 4 for 10 and more, in
+// cells of 15 rows by 60 columns below the title row): a click on one.
+std::string menu_item(const std::vector<std::string>& labels, const std::string& label) {
+    int k = static_cast<int>(labels.size());
+    int columns = (k < 3 || k == 4) ? 2 : (k < 10 ? 3 : 4);
+    int i = static_cast<int>(std::find(labels.begin(), labels.end(), label) - labels.begin());
+    EXPECT_LT(i, k) << label;
+    return click(AT_ROW + 15 + 15 * (i / columns) + 7, AT_COL + 60 * (i % columns) + 30);
+}
+const std::string MAIN_MENU = "click middle 150 20\n";
+// The Main Menu with the panel shown: one figure selected (with its links),
+// and nothing selected.
+const std::vector<std::string> ONE_FIGURE = {"VIEW", "PREFS", "DELETE", "COPY", "ALIGN", "FPROPS", "CPROPS", "VIEW", "MISC"};
+const std::vector<std::string> WITH_EXEC = {"VIEW",   "PREFS",  "DELETE", "COPY", "ALIGN",
+                                            "FPROPS", "CPROPS", "EXEC",   "VIEW", "MISC"};
+const std::vector<std::string> WITH_XPLODE = {"VIEW",   "PREFS",  "DELETE", "COPY", "ALIGN",
+                                              "FPROPS", "CPROPS", "XPLODE", "VIEW", "MISC"};
+const std::vector<std::string> NOTHING = {"VIEW", "PREFS", "FPROPS", "CPROPS", "VIEW", "FILE", "EXIT", "MISC"};
+// The Miscellaneous menu: one figure selected; nothing selected in a
+// diagram with a parent.
+const std::vector<std::string> MISC_ONE = {"CHOOSE", "HOME", "REPAGE", "SETKEY", "TEXT", "HYPER", "FIT"};
+const std::vector<std::string> MISC_PARENT = {"CHOOSE", "HOME", "REPAGE", "SETKEY", "PARENT"};
+// The right button selects the figure under the pointer.
+std::string select(const Spec& s) {
+    return "click right " + std::to_string(s.row + 20) + " " + std::to_string(s.col + 60) + "\n";
+}
+// A feature chosen by its code in Choose Feature (keypad +): the CODE field
+// clicked, the code typed, Enter to end the typing and Enter to confirm.
+std::string by_code(int code) {
+    return HOME + "key kp+\n" + click(AT_ROW + 28 - 2, AT_COL + 48 + 20) + "type \"" + std::to_string(code) +
+           "\"\nkey enter\nkey enter\n";
+}
+// In the Hypertext dialog opened at the menus' place: the COMMAND field,
+// the EXPLODE box and OK.
+const std::string COMMAND_FIELD = click(AT_ROW + 51 - 3, AT_COL + 95 + 30);
+const std::string EXPLODE_BOX = click(AT_ROW + 71 - 3, AT_COL + 10 + 5);
+const std::string DIALOG_OK = click(AT_ROW + 119 - 2, AT_COL + 224 + 10);
+
 // A shot with the pointer at the left foot of the drawing area, where
 // messages and questions open to its right.
 std::string shot(const std::string& name) { return "move 300 40\nshot " + name + "\n"; }
@@ -209,6 +256,172 @@ protected:
 
     std::string dir;
 };
+
+// ---------------------------------------------------------------- Exec
+
+// Exec chosen from the Main Menu runs the command through the command
+// interpreter with "/c" at once, without the question of automatic
+// commands; the figure is left unselected and the screen is as before.
+TEST_F(HypertextRun, ExecFromTheMenuRunsTheCommand) {
+    Spec figure("run it");
+    figure.command = "echo ran >> marker.txt";
+    write("CHART.TNO", diagram_file({figure}));
+    Outcome r = run(shot("before.png") + select(figure) + MAIN_MENU + shot("menu.png") + menu_item(WITH_EXEC, "EXEC") +
+                    shot("after.png") + END);
+    EXPECT_TRUE(r.exited()) << r.log;
+    EXPECT_TRUE(shows_label("menu.png", "EXEC"));
+    EXPECT_EQ(r.count("run c:\\command.com /c echo ran >> marker.txt"), 1) << r.log;
+    EXPECT_EQ(r.count("beep"), 0) << r.log;
+    EXPECT_EQ(read_file(path("marker.txt")), "ran\n");
+    EXPECT_TRUE(same_screen("before.png", "after.png"));
+}
+
+// With an EDITOR program configured, Exec runs that program (with the
+// options written after its name) on the command text.
+TEST_F(HypertextRun, ExecRunsTheConfiguredEditorProgram) {
+    Spec figure("notes");
+    figure.command = "notes.txt";
+    write("CHART.TNO", diagram_file({figure}));
+    write("user/TANO.CFG", "EDITOR = \"MYED -r\"\r\n");
+    write("MYED", "#!/bin/sh\necho \"edited $*\" > marker.txt\n");
+    chmod(path("MYED").c_str(), 0755);
+    Outcome r = run(shot("before.png") + select(figure) + MAIN_MENU + menu_item(WITH_EXEC, "EXEC") +
+                    shot("after.png") + END);
+    EXPECT_TRUE(r.exited()) << r.log;
+    EXPECT_EQ(r.count("run MYED -r notes.txt"), 1) << r.log;
+    EXPECT_EQ(read_file(path("marker.txt")), "edited -r notes.txt\n");
+    EXPECT_TRUE(same_screen("before.png", "after.png"));
+}
+
+// ---------------------------------------------------------------- Explode and Parent
+
+// Explode opens the figure's link file (".TNO" added to a name without
+// one); the opened diagram's parent is the diagram left, saved with it;
+// Parent, offered only while the diagram has a parent, goes back.
+TEST_F(HypertextRun, ExplodeOpensTheLinkAndParentReturns) {
+    Spec figure("link");
+    figure.link = "OTHER";
+    const std::string chart = diagram_file({figure});
+    write("CHART.TNO", chart);
+    write("OTHER.TNO", diagram_file({Spec("other")}));
+    Outcome r = run(select(figure) + MAIN_MENU + shot("menu.png") + menu_item(WITH_XPLODE, "XPLODE") +
+                    shot("other.png") + "key alt+s\n" + HOME + MAIN_MENU + menu_item(NOTHING, "MISC") +
+                    shot("misc.png") + menu_item(MISC_PARENT, "PARENT") + shot("back.png") + HOME + MAIN_MENU +
+                    menu_item(NOTHING, "MISC") + shot("misc_chart.png") + "key esc\n" + END);
+    EXPECT_TRUE(r.exited()) << r.log;
+    EXPECT_EQ(r.count("beep"), 0) << r.log;
+    EXPECT_TRUE(shows_label("menu.png", "XPLODE"));
+    EXPECT_TRUE(foot_shows("other.png", "OTHER.TNO"));
+    EXPECT_TRUE(shows_label("misc.png", "PARENT"));
+    EXPECT_TRUE(foot_shows("back.png", "CHART.TNO"));
+    EXPECT_FALSE(shows_label("misc_chart.png", "PARENT")) << "the top diagram has no parent";
+    Saved other = saved(path("OTHER.TNO"));
+    EXPECT_EQ(other.parent, "CHART.TNO");
+    EXPECT_EQ(other.texts, std::vector<std::string>{"other"});
+    EXPECT_EQ(read_file(path("CHART.TNO")), chart) << "Parent leaves the parent's own parent alone";
+}
+
+// Explode and Parent ask about unsaved changes first; a click outside the
+// question stays, NOSAVE goes without saving.  (The question opens where
+// the pointer is: for Parent, on the PARENT item at row 187, column 110.)
+TEST_F(HypertextRun, ExplodeAndParentAskAboutUnsavedChanges) {
+    Spec figure("link");
+    figure.link = "OTHER.TNO";
+    const std::string chart = diagram_file({figure}), other = diagram_file({Spec("other")}, "CHART.TNO");
+    write("CHART.TNO", chart);
+    write("OTHER.TNO", other);
+    Outcome r = run(std::string(NEW_FIGURE) + select(figure) + MAIN_MENU + menu_item(WITH_XPLODE, "XPLODE") +
+                    shot("ask.png") + OUTSIDE + shot("stayed.png") + "key alt+s\n" + END);
+    EXPECT_TRUE(r.exited()) << r.log;
+    EXPECT_TRUE(shows_label("ask.png", "Save Changes?"));
+    EXPECT_TRUE(foot_shows("stayed.png", "CHART.TNO"));
+    EXPECT_EQ(saved(path("CHART.TNO")).texts, (std::vector<std::string>{"", "link"}));
+
+    write("CHART.TNO", chart);
+    r = run(std::string(NEW_FIGURE) + HOME + MAIN_MENU + menu_item(NOTHING, "MISC") +
+                menu_item(MISC_PARENT, "PARENT") + shot("ask.png") + nosave_item(187, 110) +
+                shot("parent.png") + END,
+            "OTHER");
+    EXPECT_TRUE(r.exited()) << r.log;
+    EXPECT_TRUE(shows_label("ask.png", "Save Changes?"));
+    EXPECT_TRUE(foot_shows("parent.png", "CHART.TNO"));
+    EXPECT_EQ(read_file(path("OTHER.TNO")), other);
+    EXPECT_EQ(read_file(path("CHART.TNO")), chart);
+}
+
+// The messages of the features chosen where they have nothing to act on.
+TEST_F(HypertextRun, TheFeaturesSayWhatIsMissing) {
+    Spec figure("plain");
+    write("CHART.TNO", diagram_file({figure}));
+    struct Case {
+        std::string steps;
+        const char* message;
+    } cases[] = {
+        {by_code(56), "This file has no parent"},
+        {by_code(55), "At most one figure should be selected"},
+        {by_code(54), "Exactly one figure should be selected"},
+        {by_code(57), "Exactly one figure should be selected"},
+        {select(figure) + by_code(54), "EXEC command not defined - Use HYPER"},
+        {by_code(55), "At most one figure should be selected"},
+    };
+    std::string script;
+    for (size_t i = 0; i < std::size(cases); ++i)
+        script += cases[i].steps + "move 151 21\nshot message" + std::to_string(i) + ".png\nkey esc\n";
+    Outcome r = run(script + END);
+    EXPECT_TRUE(r.exited()) << r.log;
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_TRUE(shows_message("message" + std::to_string(i) + ".png", cases[i].message)) << cases[i].message;
+    EXPECT_EQ(r.log.find("run "), std::string::npos) << r.log;
+}
+
+// ---------------------------------------------------------------- the Hypertext dialog
+
+// The dialog from the Miscellaneous menu: a command typed, EXPLODE switched
+// on with the name it proposes (the first free "@nnnnn.TNO" beside the
+// diagram, probed without leaving a file or touching one that is there),
+// OK; the links are saved in the figure's record.
+TEST_F(HypertextRun, TheDialogSetsACommandAndALink) {
+    Spec figure("plain");
+    const std::string steps = select(figure) + MAIN_MENU + menu_item(ONE_FIGURE, "MISC") + shot("misc.png") +
+                              menu_item(MISC_ONE, "HYPER") + COMMAND_FIELD + "type \"type notes\"\nkey enter\n" +
+                              EXPLODE_BOX + "move 300 40\nshot dialog.png\n" + DIALOG_OK;
+    struct Case {
+        bool taken;  // a file of the first name is there
+        const char* proposed;
+    } cases[] = {{false, "@00001.TNO"}, {true, "@00002.TNO"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.proposed);
+        std::string here = dir + (c.taken ? "/taken" : "/free");
+        fs::create_directories(here);
+        write_file(here + "/CHART.TNO", diagram_file({figure}));
+        if (c.taken) write_file(here + "/@00001.TNO", "keep");
+        EditRun run = run_edit_script(here, steps, false, "chart");
+        EXPECT_TRUE(run.ran) << run.log;
+        EXPECT_TRUE(edit_run_invariants_hold(run));
+        EXPECT_EQ(run.log.find("beep"), std::string::npos) << run.log;
+        PngImage misc, dialog;
+        std::string error;
+        ASSERT_TRUE(png_read(here + "/misc.png", &misc, &error)) << error;
+        ASSERT_TRUE(png_read(here + "/dialog.png", &dialog, &error)) << error;
+        EXPECT_TRUE(find_text(misc, "HYPER", TextFont::SCREEN, 8, 0x000000, 0, 0, 349, 639).found);
+        EXPECT_TRUE(find_text(dialog, "Hypertext", TextFont::SCREEN, 8, 0x000000, 0, 0, 349, 639).found);
+        EXPECT_TRUE(find_text(dialog, "TYPE NOTES", TextFont::SMALL, 6, 0x000000, 0, 0, 349, 639).found);
+        EXPECT_TRUE(find_text(dialog, c.proposed, TextFont::SMALL, 6, 0x000000, 0, 0, 349, 639).found);
+
+        ASSERT_TRUE(load_diagram_file(here + "/CHART.TNO"));
+        ASSERT_EQ(list_count(diagram.figures), 1);
+        auto* f = static_cast<Figure*>(list_first(diagram.figures));
+        EXPECT_STREQ(f->exec_command, "TYPE NOTES");
+        EXPECT_STREQ(f->explode_file, c.proposed);
+        EXPECT_EQ(f->auto_exec, 0);
+        EXPECT_EQ(f->auto_explode, 0);
+        empty_diagram();
+        EXPECT_FALSE(fs::exists(here + "/" + c.proposed)) << "the probe leaves no file";
+        if (c.taken) {
+            EXPECT_EQ(read_file(here + "/@00001.TNO"), "keep");
+        }
+    }
+}
 
 // ---------------------------------------------------------------- automatic explode
 
