@@ -508,6 +508,36 @@ TEST_F(HypertextRun, AnAutomaticCommandAsksOnceAndRunsOnYes) {
     EXPECT_TRUE(same_screen("before.png", "again.png"));
 }
 
+// The answer holds for the diagram file it was given in: another diagram
+// opened by Explode asks again, and back in the first one its commands run
+// without asking.  (Exec marks the diagram modified, and the opened one
+// takes its parent: each move asks "Save Changes?", answered NOSAVE.)
+TEST_F(HypertextRun, EachDiagramFileIsAskedAboutOnce) {
+    Spec a("a");
+    a.command = "echo a >> marker.txt";
+    a.auto_exec = 1;
+    Spec b("b", 120, 200);
+    b.link = "OTHER";
+    b.auto_explode = 1;
+    Spec c("c");
+    c.command = "echo c >> marker.txt";
+    c.auto_exec = 1;
+    write("CHART.TNO", diagram_file({a, b}));
+    write("OTHER.TNO", diagram_file({c}));
+    Outcome r = run(press_on(a) + "key y\n" + press_on(b) + nosave_item(b.row + 20, b.col + 60) + shot("other.png") +
+                    press_on(c) + shot("ask.png") + "key n\n" + by_code(56) + nosave_item(AT_ROW, AT_COL) +
+                    shot("back.png") + press_on(a) + shot("after.png") + END);
+    EXPECT_TRUE(r.exited()) << r.log;
+    EXPECT_TRUE(foot_shows("other.png", "OTHER.TNO"));
+    EXPECT_TRUE(shows_label("ask.png", "Run the command of this figure?"));
+    EXPECT_TRUE(shows_small("ask.png", "echo c >> marker.txt"));
+    EXPECT_TRUE(foot_shows("back.png", "CHART.TNO"));
+    EXPECT_FALSE(shows_label("after.png", "Run the command of this figure?"));
+    EXPECT_EQ(r.count("run c:\\command.com /c echo a >> marker.txt"), 2) << r.log;
+    EXPECT_EQ(r.log.find("echo c"), std::string::npos) << r.log;
+    EXPECT_EQ(read_file(path("marker.txt")), "a\na\n");
+}
+
 // N (or any key but Y, or a press) runs nothing automatic in that diagram
 // file for the rest of the run, and asks no more; the figure is left
 // unselected.
