@@ -20,6 +20,7 @@
 #include "edit/figure_edit.h"
 #include "edit/hypertext.h"
 #include "edit/join_fit.h"
+#include "edit/page_layout.h"
 #include "edit/text_entry.h"
 #include "model/file_commands.h"
 #include "model/objects.h"

@@ -1,9 +1,12 @@
-// Joining connectors, fitting figures and placing the page.
+// Joining connectors through junction points and fitting figures to their
+// text.
 #include "edit/join_fit.h"
 
 #include "display/shapes.h"
 #include "edit/connectors.h"
+#include "edit/figure_edit.h"
 #include "edit/selection.h"
+#include "ui/properties.h"
 
 namespace {
 
@@ -22,11 +25,19 @@ Connector* first_ending_on(ObjectList& list, const Figure* f) {
 
 int join_feature() { return 0; }
 
-int fit_feature() { return 0; }
-
-int repage_feature() { return 0; }
-
-int page_move(int, int) { return 0; }
+// Asked for a size of nothing, a figure takes the smallest size that holds
+// its text, centre kept, snapped to the grid, round when it is a circle and
+// held by its HEIGHT and WIDTH locks.  A figure without text is left alone.
+int fit_feature() {
+    diagram.modified = 1;
+    for (ListNode* n = list_next_node(diagram.selected_figures, nullptr); n;
+         n = list_next_node(diagram.selected_figures, n)) {
+        Figure* f = static_cast<Figure*>(n->data);
+        if (figure_has_text(f)) resize_figure(f, false, -1, 0, 0);
+    }
+    deselect_after_operation();
+    return 0;
+}
 
 void destroy_figure(Figure* f) {
     if (!f) return;

@@ -1,5 +1,5 @@
-// Joining connectors through junction points, fitting figures to their
-// text, and placing the printed page on the diagram.
+// Joining connectors through junction points and fitting figures to their
+// text.
 #pragma once
 
 #include "model/objects.h"
@@ -8,11 +8,6 @@
 int join_feature();
 // Feature Fit.
 int fit_feature();
-// Feature Re-page (Adjust page).
-int repage_feature();
-// The page moves: Page Down (1, 0), Page Up (-1, 0), Page Right (0, 1),
-// Page Left (0, -1).
-int page_move(int dy, int dx);
 
 // Joins two connectors that meet at a figure M into one connector between
 // their outer figures, and destroys M with both.  The connector with a label

@@ -10,7 +10,7 @@
 #include "core/controls.h"
 #include "display/redraw.h"
 #include "display/view.h"
-#include "edit/join_fit.h"
+#include "edit/page_layout.h"
 #include "model/file_commands.h"
 #include "model/objects.h"
 #include "model/settings_files.h"
