@@ -2,10 +2,13 @@
 // text.
 #include "edit/join_fit.h"
 
+#include <vector>
+
 #include "display/shapes.h"
 #include "edit/connectors.h"
 #include "edit/figure_edit.h"
 #include "edit/selection.h"
+#include "ui/message.h"
 #include "ui/properties.h"
 
 namespace {
@@ -21,9 +24,51 @@ Connector* first_ending_on(ObjectList& list, const Figure* f) {
     return nullptr;
 }
 
+// The selected connectors in list order.
+std::vector<Connector*> selected_connectors_now() {
+    std::vector<Connector*> out;
+    for (ListNode* n = list_next_node(diagram.selected_connectors, nullptr); n;
+         n = list_next_node(diagram.selected_connectors, n))
+        out.push_back(static_cast<Connector*>(n->data));
+    return out;
+}
+
+// One pass over the pairs: every selected connector, front first, with every
+// connector of the snapshot taken before the pass.  True after the first
+// join; a failed join changes nothing, so the walk may go on.
+bool join_one_pair() {
+    const std::vector<Connector*> snapshot = selected_connectors_now();
+    for (ListNode* n = list_next_node(diagram.selected_connectors, nullptr); n;
+         n = list_next_node(diagram.selected_connectors, n)) {
+        Connector* c = static_cast<Connector*>(n->data);
+        for (Connector* d : snapshot)
+            if (join_pair(c, d)) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
-int join_feature() { return 0; }
+// Each join takes two selected connectors away and gives one back, first in
+// the list, so a chain through junction points collapses into one connector,
+// the newest connector tried first in every next pass.
+int join_feature() {
+    const int n = list_count(diagram.selected_connectors);
+    if (n < 2) {
+        show_message("Two or more connectors must be selected to JOIN");
+        return 0;
+    }
+    while (join_one_pair()) {
+    }
+    const int m = list_count(diagram.selected_connectors);
+    if (m == n) {
+        show_message("The selected connectors could not be JOINed");
+        return 0;
+    }
+    deselect_after_operation();
+    if (m != 1) show_message("Not all selected connectors were JOINed");
+    return 0;
+}
 
 // Asked for a size of nothing, a figure takes the smallest size that holds
 // its text, centre kept, snapped to the grid, round when it is a circle and
