@@ -13,6 +13,7 @@
 #include "display/view.h"
 #include "edit/connectors.h"
 #include "edit/copy.h"
+#include "edit/custom_figures.h"
 #include "edit/figure_edit.h"
 #include "edit/selection.h"
 #include "edit/text_entry.h"
@@ -125,6 +126,7 @@ void set_up_screen() {
     for (int16_t& stamp : settings.recent_stamps) stamp = 0;
     build_menus();
     build_file_menus();
+    build_figure_library();
     set_view_origin(10000, 10000);
     kit_set_display_page(0);
     set_drawing_page(0);

@@ -233,8 +233,8 @@ TEST_F(Config, ReadsUserFileFirst) {
     EXPECT_EQ(scroll_step_y, 20) << "neither: the defaults";
 }
 
-// The distributed file sets every keyword to its default and reads without
-// a report.
+// The distributed file sets every keyword to its default, names the
+// figure library by its CUSTOM lines, and reads without a report.
 TEST_F(Config, DistributedFileHoldsTheDefaults) {
     std::ifstream in(source_path("data/TANO.CFG"), std::ios::binary);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -266,7 +266,11 @@ TEST_F(Config, DistributedFileHoldsTheDefaults) {
     EXPECT_EQ(select_buttons, 2);
     EXPECT_EQ(drag_buttons, 1);
     EXPECT_EQ(menu_buttons, 4);
-    EXPECT_EQ(custom_count, 0);
+    // The figure library installed beside it.
+    ASSERT_EQ(custom_count, 8);
+    const char* const library[] = {"DECIDE.TNO", "DOCS.TNO",   "DBASE.TNO", "LANES.TNO",
+                                   "ACTOR.TNO",  "ENTITY.TNO", "NOTE.TNO",  "STEP.TNO"};
+    for (int i = 0; i < 8; ++i) EXPECT_STREQ(custom_files[i], library[i]);
 }
 
 }  // namespace

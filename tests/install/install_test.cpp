@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -175,7 +176,15 @@ std::string closing(const std::string& dir, const std::string& host) {
 }
 
 // The distribution's files under their host names, as the lists name them.
-const std::vector<std::string> DEMONSTRATIONS = {"DEMO.TNO"};
+// The demonstration diagrams and the figure library: every diagram of data/.
+std::vector<std::string> demonstrations() {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(source_path("data")))
+        if (e.path().extension() == ".TNO") names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+const std::vector<std::string> DEMONSTRATIONS = demonstrations();
 const std::vector<std::string> PROGRAM_FILES = {"tanodraw", "PRINTERS.LST", "TANO.HLP", "TANODRAW.TXT", "READ.ME"};
 const std::vector<std::string> FIRST_FILES = {"TANO.CFG", "RUNME.BAT", "LOGO.SVG"};
 
@@ -304,9 +313,12 @@ TEST_F(Installer, NewDirectoryScreensAndCopies) {
     expect_copied(target, DEMONSTRATIONS);
     expect_copied(target, PROGRAM_FILES);
     expect_copied(target, FIRST_FILES);
-    EXPECT_EQ(names_in(target), (std::vector<std::string>{"DEMO.TNO", "LOGO.SVG", "PRINTERS.LST", "READ.ME",
-                                                           "RUNME.BAT", "TANO.CFG", "TANO.HLP", "TANODRAW.TXT",
-                                                           "tanodraw"}));
+    std::vector<std::string> all = DEMONSTRATIONS;
+    for (const char* name : {"LOGO.SVG", "PRINTERS.LST", "READ.ME", "RUNME.BAT", "TANO.CFG", "TANO.HLP",
+                             "TANODRAW.TXT", "tanodraw"})
+        all.push_back(name);
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(names_in(target), all);
     struct stat st;
     ASSERT_EQ(stat((target + "/tanodraw").c_str(), &st), 0);
     EXPECT_TRUE(st.st_mode & S_IXUSR);
@@ -406,7 +418,7 @@ TEST_F(Installer, EarlierInstallationWithBackup) {
     EXPECT_EQ(read_file(target + "/TANO50.CFG"), read_file(dist + "/TANO.CFG"));
     EXPECT_FALSE(fs::exists(target + "/RUNME.BAT"));
     EXPECT_FALSE(fs::exists(target + "/LOGO.SVG"));
-    EXPECT_EQ(names_in(target).size(), 9u);  // the five, DEMO.TNO, TANO.CFG, TANO50.CFG, OLD
+    EXPECT_EQ(names_in(target).size(), DEMONSTRATIONS.size() + 8);  // the five, the diagrams, TANO.CFG, TANO50.CFG, OLD
     EXPECT_EQ(r.out, closing("C:\\INST", target));
 }
 
@@ -444,8 +456,11 @@ TEST_F(Installer, CtrlBreakWhileCopyingStopsTheInstallation) {
     Screen stopped = read_screen(shot("stopped"));
     ASSERT_TRUE(stopped.read);
     EXPECT_EQ(message_problems(stopped, NOT_COMPLETE), "");
-    EXPECT_EQ(names_in(host("BRK")), std::vector<std::string>{"DEMO.TNO"});
-    expect_copied(host("BRK"), DEMONSTRATIONS);
+    // The diagram being copied, whole, and nothing after it.
+    const std::vector<std::string> copied = names_in(host("BRK"));
+    ASSERT_EQ(copied.size(), 1u);
+    EXPECT_NE(std::find(DEMONSTRATIONS.begin(), DEMONSTRATIONS.end(), copied[0]), DEMONSTRATIONS.end()) << copied[0];
+    expect_copied(host("BRK"), copied);
     EXPECT_EQ(r.out, "");
 }
 
@@ -459,8 +474,10 @@ TEST_F(Installer, MissingDistributionFileStopsTheInstallation) {
     Outcome r = run("key enter\ntype \"C:\\\\MISS\"\nkey enter\nwait 0\nshot @/stopped\n", floppy);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(message_problems(read_screen(shot("stopped")), NOT_COMPLETE), "");
-    EXPECT_EQ(names_in(host("MISS")), (std::vector<std::string>{"DEMO.TNO", "PRINTERS.LST", "TANO.HLP",
-                                                                 "TANODRAW.TXT", "tanodraw"}));
+    std::vector<std::string> copied = DEMONSTRATIONS;
+    for (const char* name : {"PRINTERS.LST", "TANO.HLP", "TANODRAW.TXT", "tanodraw"}) copied.push_back(name);
+    std::sort(copied.begin(), copied.end());
+    EXPECT_EQ(names_in(host("MISS")), copied);
     EXPECT_EQ(r.out, "");
 }
 
