@@ -7,6 +7,7 @@
 #include "display/view.h"
 #include "edit/connectors.h"
 #include "edit/custom_figures.h"
+#include "edit/align.h"
 #include "edit/delete_paste.h"
 #include "edit/hypertext.h"
 #include "model/objects.h"
@@ -164,7 +165,7 @@ const ItemSpec MAIN_MENU[] = {
     {14, anything_selected, label_icon<DELETE>, false},
     {60, paste_possible, paste_icon, true},
     {61, one_or_more_figures, label_icon<COPY>, true},
-    {62, one_or_more_figures, label_icon<ALIGN>, true},
+    {62, align_available, label_icon<ALIGN>, true},
     {52, two_or_more_figures, label_icon<SIZE>, false},
     {63, label_possible, label_icon<LABEL_TEXT>, false},
     {64, label_present, label_icon<DELLBL>, false},

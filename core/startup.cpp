@@ -183,7 +183,7 @@ void handle_drag_button() {
     } else if (scroll_while_held()) {
         skipped("scroll", 0);
     } else if (shifts & SHIFT_ALT) {
-        if (!skipped("quick_copy", 0)) quick_copy();
+        quick_copy();
     } else if (shifts & SHIFT_CTRL) {
         if (!size_interactive()) split_connector_at_pointer(1);
     } else if (drag_selection(0) == 0 && list_count(diagram.selected_figures) == 0 &&

@@ -29,7 +29,7 @@ void main_loop();
 void stop_connect_mode();
 
 // Watches the main loop's dispatch: called with the name of each action the
-// loop takes ("feature", "panel", "scroll", "quick_copy", "quit") and its
+// loop takes ("feature", "panel", "scroll", "quit") and its
 // value (a feature code, else 0), before the action runs.  When it returns
 // true the loop does not run the action ("scroll" has already happened).
 // Null by default; test programs set it to watch the dispatch alone.

@@ -18,6 +18,7 @@
 #include "edit/connectors.h"
 #include "edit/figure_edit.h"
 #include "edit/selection.h"
+#include "model/diagram_file.h"
 #include "platform/keyboard.h"
 #include "platform/memory.h"
 #include "ui/input.h"
@@ -71,6 +72,8 @@ void set_connect_pointer(PointerShape shape) {
 // (it shows only with "show invisible boxes" until it has connectors).  Null
 // when memory is exhausted.
 Figure* new_junction(int top, int left, int height, int width) {
+    if (!make_room_for(1, 0))
+        return nullptr;
     Figure* f = new_figure();
     if (!f)
         return nullptr;
@@ -188,7 +191,7 @@ Figure* split_at_pointer(int mode) {
             discard_figure(point);
         settings.next_id = saved_next_id;
         diagram.modified = saved_modified;
-        show_message("Out of memory");
+        show_message(figure_failure_message());
         return nullptr;
     }
     for (Connector* half : {half_from, half_to}) {
@@ -326,7 +329,7 @@ void connect(int k) {
         if (!start) {
             start = junction_at_pointer(h, w);
             if (!start)
-                show_message("Out of memory");
+                show_message(figure_failure_message());
             start_is_new = start != nullptr;
         }
     }
@@ -346,7 +349,7 @@ void connect(int k) {
             if (!band) {
                 if (moving)
                     discard_figure(moving);
-                show_message("Out of memory");
+                show_message(figure_failure_message());
                 break;
             }
             moving->drag_offset_y = static_cast<int16_t>(pointer_y - moving->view_top);
@@ -398,7 +401,7 @@ void connect(int k) {
             if (!target) {
                 Figure* point = junction_at_pointer(h, w);
                 if (!point) {
-                    show_message("Out of memory");
+                    show_message(figure_failure_message());
                     break;
                 }
                 if (chain_ends) {

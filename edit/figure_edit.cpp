@@ -17,6 +17,7 @@
 #include "edit/connectors.h"
 #include "edit/hypertext.h"
 #include "edit/selection.h"
+#include "model/diagram_file.h"
 #include "platform/keyboard.h"
 #include "platform/memory.h"
 #include "ui/input.h"
@@ -199,7 +200,10 @@ void snap_figure(Figure* f) {
 
 // ---------------------------------------------------------------- creating
 
+const char* figure_failure_message() { return make_room_for(1, 0) ? "Out of memory" : MSG_TOO_MANY_OBJECTS; }
+
 Figure* create_figure(int top, int left, int height, int width, int type) {
+    if (!make_room_for(1, 0)) return nullptr;
     Figure* f = new_figure();
     if (!f) return nullptr;
     f->connections = 0;
@@ -248,9 +252,9 @@ Figure* create_figure(int top, int left, int height, int width, int type) {
 }
 
 void create_by_drag() {
-    void* probe = dos_alloc(sizeof(Figure));
+    void* probe = make_room_for(1, 0) ? dos_alloc(sizeof(Figure)) : nullptr;
     if (!probe) {
-        show_message("Out of memory");
+        show_message(figure_failure_message());
         return;
     }
     dos_free(probe);
@@ -323,7 +327,7 @@ void create_by_drag() {
         snap_box(rubber_top, rubber_left, rubber_height, rubber_width, type, zoom, false);
         Figure* f = create_figure(rubber_top, rubber_left, rubber_height, rubber_width, type);
         if (!f) {
-            show_message("Out of memory");
+            show_message(figure_failure_message());
             return;
         }
         if (zoom != 1.0f) snap_figure(f);

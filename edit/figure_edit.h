@@ -37,8 +37,12 @@ void snap_figure(Figure* f);
 
 // A new live figure of the type at a view box: the circle rule, the grid and
 // the smallest size that holds a figure; drawn and first in the figures
-// list; the diagram is marked modified.  Null when memory is exhausted.
+// list; the diagram is marked modified.  Null when memory is exhausted or
+// the diagram holds as many figures as its file can.
 Figure* create_figure(int top, int left, int height, int width, int type);
+// What to tell when a figure could not be made: "Too many objects for one
+// diagram" when the diagram is full, else "Out of memory".
+const char* figure_failure_message();
 
 // The rubber box of create_by_drag (view units).
 extern int16_t rubber_top, rubber_left, rubber_height, rubber_width;

@@ -303,7 +303,7 @@ Figure* new_figure_for_text(bool typed) {
         type = typed ? static_cast<int>(INVISIBLE) : settings.default_type;
         f = create_figure(static_cast<int>(pointer_y) - h / 2, static_cast<int>(pointer_x) - w / 2, h, w, type);
         if (!f) {
-            show_message("Out of memory");
+            show_message(figure_failure_message());
             return nullptr;
         }
         const FigurePoint centre = figure_centre(f, false);

@@ -162,6 +162,10 @@ bool open_diagram(const char* name) {
     set_view_origin(settings.view_origin_y, settings.view_origin_x);
     read_pointer();
     undelete_available = list_count(diagram.deleted_figures) != 0;
+    // What survived in the deleted lists can be put into this diagram, at
+    // its old place: the buffer no longer counts as copies.
+    buffer_full = undelete_available;
+    buffer_is_copy = 0;
     dialog_directory[0] = 0;
     set_pointer_shape(shape);
     panel_draw();

@@ -258,6 +258,16 @@ void shift_ids(Connector* connector, int n) {
 
 void free_figure(Figure* figure) {
     if (!figure) return;
+    // A deleted connector (kept for undelete) must not outlive a live
+    // figure at one of its ends.
+    if (figure->list_state == STATE_LIVE) {
+        ListNode* n = list_next_node(diagram.deleted_connectors, nullptr);
+        while (n) {
+            auto* c = static_cast<Connector*>(n->data);
+            n = list_next_node(diagram.deleted_connectors, n);
+            if (c->from == figure || c->to == figure) free_connector(c);
+        }
+    }
     if (figure->list_state != STATE_TEMPORARY) {
         list_remove(figure->list_state == STATE_DELETED ? diagram.deleted_figures : diagram.figures, figure);
         list_remove(diagram.selected_figures, figure);

@@ -197,11 +197,12 @@ TEST_F(Editor, BindingLookupOrderAndShiftBits) {
 }
 
 // Selecting (the right button; Ctrl: select all), moving, creating and
-// sizing (the left button; Ctrl: sizing, else splitting a connector) act
-// for real here and are shown by their effects in the selecting, figure
-// editing and connecting tests; a left click on empty space creates
-// nothing, a right click there selects nothing, and Ctrl with a left click
-// on empty space neither sizes nor splits anything.
+// sizing (the left button; Ctrl: sizing, else splitting a connector; Alt:
+// quick copy) act for real here and are shown by their effects in the
+// selecting, figure editing, connecting and copying tests; a left click on
+// empty space creates nothing, a right click there selects nothing, Ctrl
+// with a left click on empty space neither sizes nor splits anything, and
+// Alt with it copies nothing.
 TEST_F(Editor, ButtonRolesByDefault) {
     Result r = run("tests/tanotrace", {},
                 "click left 100 100\nclick right 100 100\nclick middle 100 100\n"
@@ -210,7 +211,7 @@ TEST_F(Editor, ButtonRolesByDefault) {
                 "hold alt on\nclick left 100 100\nhold alt off\n"
                 "key ctrl+esc\n");
     expect_clean_end(r);
-    EXPECT_EQ(actions(r), Strings({"feature 1", "panel 0", "panel 0", "quick_copy 0", "feature 0"}));
+    EXPECT_EQ(actions(r), Strings({"feature 1", "panel 0", "panel 0", "feature 0"}));
 }
 
 // A malformed line is reported with its number, waits for a key, and the

@@ -80,7 +80,7 @@ Figure* box_at(int16_t top, int16_t left, const char* text = nullptr) {
 }
 
 // Moves a live figure into the deleted list.
-void delete_figure(Figure* f) {
+void move_to_deleted(Figure* f) {
     list_remove(diagram.figures, f);
     f->list_state = STATE_DELETED;
     list_append(diagram.deleted_figures, f);
@@ -205,8 +205,8 @@ TEST_F(FileCommands, OpenKeepsTheDeletedLists) {
         c->list_state = STATE_DELETED;
         list_append(diagram.deleted_connectors, c);
     }
-    delete_figure(gone_a);
-    delete_figure(gone_b);
+    move_to_deleted(gone_a);
+    move_to_deleted(gone_b);
 
     ASSERT_TRUE(open_diagram("D:\\THREE.TNO"));
     EXPECT_EQ(list_count(diagram.figures), 3);
@@ -741,7 +741,7 @@ TEST_F(FileCommands, ClearMovesEverythingIntoTheDeletedLists) {
     list_append(diagram.deleted_connectors, to_gone);
     uncount_end(gone);
     uncount_end(b);
-    delete_figure(gone);
+    move_to_deleted(gone);
     buffer_full = 1;
     a->top = 50;  // at zoom 1.0 the view geometry (100) is the master
     redraw_view();

@@ -5,9 +5,9 @@
 // ends.  The actions themselves are not run, so that the tests see the main
 // loop's dispatch alone; only feature 0 (end at once) and the host's quit
 // request are carried out.  Selecting, moving, creating and sizing with the
-// buttons, connecting in connect mode, splitting a connector with Ctrl and
-// text entry started by a typed key are no traced actions: they act, and
-// their tests see their effects.
+// buttons, connecting in connect mode, splitting a connector with Ctrl,
+// quick copy with Alt and text entry started by a typed key are no traced
+// actions: they act, and their tests see their effects.
 //
 // For the tests of the main loop:
 //   TANOTRACE_AUTO_SCROLL=1       the preference "automatic scroll" on
