@@ -11,6 +11,8 @@
 // fresh redraw, with the arrowhead counters a fresh redraw's.
 #include "edit/page_layout.h"
 
+#include <string>
+
 #include "display/redraw.h"
 #include "display/view.h"
 #include "output/print_setup.h"
@@ -86,13 +88,8 @@ class PageLayout : public ::testing::Test {
 protected:
     void SetUp() override {
         free_diagram();
-        start_display(false);
-        host_set_backend(&watching_backend());
         saved_setup = printer_setup;
-        printer_setup.printer_type = PRINTER_POSTSCRIPT;
-        printer_setup.paper = PAPER_LETTER;
-        page_geometry_update();
-        set_view_origin(ORIGIN, ORIGIN);
+        use_display(false);
         keyboard_set_shift_flags(0);
         tones() = 0;
         at_key() = AtKey{};
@@ -118,6 +115,16 @@ protected:
         printer_setup.custom_width = width;
         printer_setup.custom_height = height;
         page_geometry_update();
+    }
+    // The display of the colour or the Hercules mode, the view and the
+    // printer as at the start of every test (the diagram stays).
+    void use_display(bool hercules) {
+        start_display(hercules);
+        host_set_backend(&watching_backend());
+        printer_setup.printer_type = PRINTER_POSTSCRIPT;
+        printer_setup.paper = PAPER_LETTER;
+        page_geometry_update();
+        set_view_origin(ORIGIN, ORIGIN);
     }
     void pointer_at(int y, int x, int buttons = 0) {
         mouse_host_position(x - view_origin_x, y - view_origin_y);
@@ -229,18 +236,22 @@ TEST_F(PageLayout, PageMovesDoNothingWhilePageBoundariesAreOff) {
 // starts on the outline's centre; the outline's top-left when the key
 // comes, plus one, is the new page origin.
 TEST_F(PageLayout, RepagePlacesThePageWhereTheOutlineIs) {
-    paper(3.0f, 3.0f);
-    redraw_view();
-    move(10150, 10250);
-    script_key(KEY_X);
-    repage_feature();
-    EXPECT_TRUE(script_done());
-    EXPECT_EQ((Point{pointer_y, pointer_x}), (Point{10150, 10250}));
-    EXPECT_EQ(page_origin(), (Point{10150 - 75 + 1, 10250 - 100 + 1}));
-    EXPECT_EQ(zoom, 1.0f);
-    EXPECT_EQ(view_origin(), (Point{ORIGIN, ORIGIN}));
-    EXPECT_EQ(settings.page_scale, 1.0f);
-    EXPECT_TRUE(edit_invariants_hold());
+    for (bool hercules : {false, true}) {
+        use_display(hercules);
+        paper(3.0f, 3.0f);
+        redraw_view();
+        move(10150, 10250);
+        script_key(KEY_X);
+        repage_feature();
+        const char* display = hercules ? "Hercules" : "colour";
+        EXPECT_TRUE(script_done()) << display;
+        EXPECT_EQ((Point{pointer_y, pointer_x}), (Point{10150, 10250})) << display;
+        EXPECT_EQ(page_origin(), (Point{10150 - 75 + 1, 10250 - 100 + 1})) << display;
+        EXPECT_EQ(zoom, 1.0f) << display;
+        EXPECT_EQ(view_origin(), (Point{ORIGIN, ORIGIN})) << display;
+        EXPECT_EQ(settings.page_scale, 1.0f) << display;
+        EXPECT_TRUE(edit_invariants_hold()) << display;
+    }
 }
 
 // The pointer is put on the page's centre first; a key at once leaves the
@@ -380,7 +391,7 @@ TEST_F(PageLayout, RepageFromTheDialogZoomsAboutTheCentre) {
 // pointer on the outline's bottom-right corner; the corner follows the
 // pointer until the release, the outline takes the page's proportions
 // after the side dragged further, and the factor is 37 / height, held
-// between 0.4 and 4.0 with a beep.
+// between 0.4 and 4.0 with a beep.  On both displays.
 TEST_F(PageLayout, RepageSizesThePageByItsCorner) {
     paper(1.5f, 1.5f);
     ASSERT_EQ(page_size(), (Point{37, 50}));
@@ -398,24 +409,27 @@ TEST_F(PageLayout, RepageSizesThePageByItsCorner) {
         {"tiny: at least 6, at most 4.0", {2, 2}, {9, 12}, 4.0f, 1},
         {"large: at least 0.4", {150, 100}, {92, 124}, 0.4f, 1},
     };
-    for (const Case& t : cases) {
-        settings.page_origin_y = settings.page_origin_x = 10003;
-        settings.page_scale = 1.0f;
-        redraw_view();
-        diagram.modified = 0;
-        tones() = 0;
-        pointer_at(10100, 10100);
-        script_buttons(LEFT);
-        move(10003 + t.corner.y, 10003 + t.corner.x);
-        script_buttons(0);
-        repage_feature();
-        EXPECT_TRUE(script_done()) << t.what;
-        EXPECT_EQ(settings.page_scale, t.scale) << t.what;
-        EXPECT_EQ(tones(), t.beeps) << t.what;
-        EXPECT_EQ(page_origin(), (Point{10004, 10004})) << t.what;
-        EXPECT_EQ(page_size(), t.page) << t.what;
-        finish();
-        EXPECT_TRUE(edit_invariants_hold()) << t.what;
+    for (bool hercules : {false, true}) {
+        for (const Case& t : cases) {
+            use_display(hercules);
+            paper(1.5f, 1.5f);
+            redraw_view();
+            diagram.modified = 0;
+            tones() = 0;
+            pointer_at(10100, 10100);
+            script_buttons(LEFT);
+            move(10003 + t.corner.y, 10003 + t.corner.x);
+            script_buttons(0);
+            repage_feature();
+            const std::string what = std::string(hercules ? "Hercules, " : "colour, ") + t.what;
+            EXPECT_TRUE(script_done()) << what;
+            EXPECT_EQ(settings.page_scale, t.scale) << what;
+            EXPECT_EQ(tones(), t.beeps) << what;
+            EXPECT_EQ(page_origin(), (Point{10004, 10004})) << what;
+            EXPECT_EQ(page_size(), t.page) << what;
+            finish();
+            EXPECT_TRUE(edit_invariants_hold()) << what;
+        }
     }
 }
 
