@@ -414,7 +414,7 @@ int hypertext_dialog() {
     checkbox_create(&d.exec, top + 25, left + 10, "EXEC (EXECUTE DOS COMMAND)", d.command[0] ? 1 : 0);
     checkbox_create(&d.auto_exec, top + 38, left + 40, "AUTO-EXEC (ACTIVATE WITH MOUSE CLICK)", target->auto_exec ? 1 : 0);
     small_text(top + 51, left + 40, "COMMAND:  ");
-    textfield_create(&d.command_field, top + 51, left + 95, 200, 80, CLASS_ANY, d.command, d.command[0] != 0);
+    textfield_create(&d.command_field, top + 51, left + 95, 200, 80, CLASS_COMMAND, d.command, d.command[0] != 0);
     checkbox_create(&d.explode, top + 71, left + 10, "EXPLODE (LINK TO ANOTHER TANO FILE)", d.link[0] ? 1 : 0);
     checkbox_create(&d.auto_explode, top + 84, left + 40, "AUTO-EXPLODE (ACTIVATE WITH MOUSE CLICK)",
                     target->auto_explode ? 1 : 0);

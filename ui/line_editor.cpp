@@ -108,8 +108,8 @@ void draw_state() {
 bool accepts(int char_class, uint8_t c) {
     if (char_class == CLASS_FILE_NAME) {
         if (c == '\\' || c == ':' || c == '.') return true;
-        return c == '!' || (c >= '#' && c <= ')') || (c >= '0' && c <= '9') || (c >= '@' && c <= 'Z') ||
-               c == '_' || c == '`' || (c >= 'a' && c <= 'z');
+        return c == '!' || (c >= '#' && c <= ')') || c == '-' || (c >= '0' && c <= '9') ||
+               (c >= '@' && c <= 'Z') || c == '_' || c == '`' || (c >= 'a' && c <= 'z');
     }
     if (char_class == CLASS_NUMBER) return (c >= '0' && c <= '9') || c == '.';
     return true;
@@ -127,7 +127,7 @@ void insert(uint8_t c) {
         beep();
         return;
     }
-    if (c >= 'a' && c <= 'z') c = static_cast<uint8_t>(c - 32);
+    if (c >= 'a' && c <= 'z' && editor.char_class != CLASS_COMMAND) c = static_cast<uint8_t>(c - 32);
     std::memmove(editor.buffer + editor.cursor + 1, editor.buffer + editor.cursor,
                  static_cast<size_t>(n - editor.cursor + 1));
     editor.buffer[editor.cursor] = static_cast<char>(c);

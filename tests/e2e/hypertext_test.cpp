@@ -405,13 +405,13 @@ TEST_F(HypertextRun, TheDialogSetsACommandAndALink) {
         ASSERT_TRUE(png_read(here + "/dialog.png", &dialog, &error)) << error;
         EXPECT_TRUE(find_text(misc, "HYPER", TextFont::SCREEN, 8, 0x000000, 0, 0, 349, 639).found);
         EXPECT_TRUE(find_text(dialog, "Hypertext", TextFont::SCREEN, 8, 0x000000, 0, 0, 349, 639).found);
-        EXPECT_TRUE(find_text(dialog, "TYPE NOTES", TextFont::SMALL, 6, 0x000000, 0, 0, 349, 639).found);
+        EXPECT_TRUE(find_text(dialog, "type notes", TextFont::SMALL, 6, 0x000000, 0, 0, 349, 639).found);
         EXPECT_TRUE(find_text(dialog, c.proposed, TextFont::SMALL, 6, 0x000000, 0, 0, 349, 639).found);
 
         ASSERT_TRUE(load_diagram_file(here + "/CHART.TNO"));
         ASSERT_EQ(list_count(diagram.figures), 1);
         auto* f = static_cast<Figure*>(list_first(diagram.figures));
-        EXPECT_STREQ(f->exec_command, "TYPE NOTES");
+        EXPECT_STREQ(f->exec_command, "type notes");  // as typed, for a case-sensitive shell
         EXPECT_STREQ(f->explode_file, c.proposed);
         EXPECT_EQ(f->auto_exec, 0);
         EXPECT_EQ(f->auto_explode, 0);

@@ -287,7 +287,7 @@ TEST_F(HypertextDialog, TheBoxesAndFieldsSetTheLinks) {
              type("chart");
              key(KEY_ENTER);
          },
-         "TYPE NOTES", "CHART.TNO", 0, 0},
+         "type notes", "CHART.TNO", 0, 0},  // the command keeps its case, the link is a DOS name
         {"the link field starts from the proposed name", nullptr, nullptr, 0, 0,
          [] {
              link_field();
@@ -335,7 +335,7 @@ TEST_F(HypertextDialog, TheBoxesAndFieldsSetTheLinks) {
              type("dir");
              key(KEY_ENTER);
          },
-         "DIR", nullptr, 0, 0},
+         "dir", nullptr, 0, 0},
         {"a name of another type is refused and the old link stays", nullptr, "B.TNO", 0, 1,
          [] {
              link_field();
