@@ -5,11 +5,14 @@
 // rules give with the last figure selected as the model, the connectors are
 // routed anew, a figure with a position lock stays and the message says so,
 // a choice clicked twice is no choice, CANCEL and Esc change nothing, and
-// the dialog looks as it should on both displays.  Every run leaves the
+// the dialog looks as it should on both displays (its reference pictures:
+// TANO_UPDATE_REFERENCE=1 writes them anew).  Every run leaves the
 // screen a fresh redraw and the save a screen that a fresh load draws.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "display/view.h"
@@ -227,7 +230,8 @@ TEST_F(Align, TheDialogShowsItsChoices) {
         SCOPED_TRACE(hercules);
         start();
         three();
-        EditRun r = run(SELECT_ALL_THREE + OPEN_DIALOG + TOP + LR_CENTRES + "shot dialog.png\nkey esc\n", hercules);
+        EditRun r = run(SELECT_ALL_THREE + OPEN_DIALOG + TOP + LR_CENTRES + "move 266 250\nshot dialog.png\nkey esc\n",
+                        hercules);
         EXPECT_TRUE(edit_run_invariants_hold(r));
         const PngImage image = shot("dialog.png");
         const uint32_t ink = 0x000000;  // the menu colour on both displays
@@ -239,6 +243,15 @@ TEST_F(Align, TheDialogShowsItsChoices) {
         EXPECT_TRUE(find_text(image, "Align Figures", TextFont::SCREEN, hercules ? 9 : 8, ink, 0, 0, image.height - 1,
                               image.width - 1)
                         .found);
+        const std::string reference =
+            source_path(std::string("tests/e2e/reference/align_dialog_") + (hercules ? "hercules" : "colour") + ".png");
+        const char* update = std::getenv("TANO_UPDATE_REFERENCE");
+        if (update && std::strcmp(update, "1") == 0)
+            std::filesystem::copy_file(dir + "/dialog.png", reference, std::filesystem::copy_options::overwrite_existing);
+        PngImage want;
+        std::string error;
+        ASSERT_TRUE(png_read(reference, &want, &error)) << error;
+        EXPECT_EQ(image.pixels, want.pixels) << dir << "/dialog.png differs from " << reference;
     }
 }
 
