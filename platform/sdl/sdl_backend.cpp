@@ -29,8 +29,10 @@
 //
 // Mouse button changes are handed to the mouse driver one at a time: a
 // button event that arrives before the program has read the previous change
-// waits in a small queue of our own (with the motions behind it), so that a
-// quick click (press and release within one pump) is never lost.  A program
+// (a button change, or a move of the pointer) waits in a small queue of our
+// own (with the motions behind it), so that a quick click (press and release
+// within one pump) is never lost, and a click right after a move is seen
+// where the pointer went, as a program polling a real mouse sees it.  A program
 // that does not read the mouse for a while gets the queue all at once, so
 // that the pointer never stays frozen.  Keys go straight into the BIOS
 // buffer, which keeps them in order by itself.
@@ -90,7 +92,7 @@ struct SdlState {
     int width = 0, height = 0;        // display pixels
     std::vector<uint32_t> staging;    // when the texture's rows are padded
     uint16_t buttons = 0;             // driver mask, kept from button events
-    bool button_change_unread = false;
+    bool change_unread = false;       // a button change or a move not read yet
     uint32_t reads_at_change = 0;     // mouse_read_count() when it was handed over
     uint64_t ticks_at_change = 0;     // SDL ticks then
     std::vector<HeldMouse> held;
@@ -259,7 +261,7 @@ bool open(int width, int height) {
     sdl.height = height;
     sdl.staging.clear();
     sdl.buttons = 0;
-    sdl.button_change_unread = false;
+    sdl.change_unread = false;
     sdl.held.clear();
     sdl.pending = PendingKey{};
     // Keys come with the characters of the host's layout (see above); the
@@ -303,20 +305,27 @@ void deliver_position(int x, int y) {
 }
 
 void deliver_mouse(const HeldMouse& m) {
+    int col = 0, row = 0, new_col = 0, new_row = 0;
+    mouse_pointer_position(&col, &row);
     deliver_position(m.x, m.y);
+    mouse_pointer_position(&new_col, &new_row);
+    bool changed = new_col != col || new_row != row;
     if (m.is_button && m.buttons != sdl.buttons) {
         sdl.buttons = m.buttons;
         mouse_host_buttons(sdl.buttons);
-        sdl.button_change_unread = true;
+        changed = true;
+    }
+    if (changed) {
+        sdl.change_unread = true;
         sdl.reads_at_change = mouse_read_count();
         sdl.ticks_at_change = SDL_GetTicks64();
     }
 }
 
-// True while a button change handed to the driver has not been read yet.
-bool button_change_pending() {
-    if (sdl.button_change_unread && mouse_read_count() != sdl.reads_at_change) sdl.button_change_unread = false;
-    return sdl.button_change_unread;
+// True while a change handed to the driver has not been read yet.
+bool change_pending() {
+    if (sdl.change_unread && mouse_read_count() != sdl.reads_at_change) sdl.change_unread = false;
+    return sdl.change_unread;
 }
 
 // Hands over the held mouse events, oldest first, up to the next button
@@ -324,11 +333,11 @@ bool button_change_pending() {
 // unread for HOLD_LIMIT_MS.
 void release_held() {
     if (sdl.held.empty()) return;
-    bool stale = button_change_pending() && SDL_GetTicks64() - sdl.ticks_at_change >= HOLD_LIMIT_MS;
+    bool stale = change_pending() && SDL_GetTicks64() - sdl.ticks_at_change >= HOLD_LIMIT_MS;
     size_t done = 0;
     while (done < sdl.held.size()) {
         const HeldMouse& m = sdl.held[done];
-        if (m.is_button && !stale && button_change_pending()) break;
+        if (m.is_button && !stale && change_pending()) break;
         deliver_mouse(m);
         ++done;
     }
@@ -341,7 +350,7 @@ void release_held() {
 // is full, its oldest entry is handed over regardless.
 void take_mouse(const HeldMouse& m) {
     release_held();
-    if (sdl.held.empty() && !(m.is_button && button_change_pending())) {
+    if (sdl.held.empty() && !(m.is_button && change_pending())) {
         deliver_mouse(m);
         return;
     }
@@ -492,16 +501,30 @@ void handle_wheel(const SDL_MouseWheelEvent& w) {
     if (steps != 0) mouse_host_wheel(steps);
 }
 
+// The window changed its size (or went to the full screen and back) under
+// a host pointer that did not move: the display pixel under it is another
+// one now.  Nothing is reported while a button change waits to be read.
+void pointer_after_resize() {
+    if (!sdl.window || SDL_GetMouseFocus() != sdl.window || !sdl.held.empty()) return;
+    int x = 0, y = 0, win_x = 0, win_y = 0;
+    SDL_GetGlobalMouseState(&x, &y);
+    SDL_GetWindowPosition(sdl.window, &win_x, &win_y);
+    deliver_mouse(HeldMouse{false, x - win_x, y - win_y, 0});
+}
+
 void handle_window(const SDL_WindowEvent& w) {
     switch (w.event) {
         case SDL_WINDOWEVENT_CLOSE:
             host_request_quit();
             host_note_input();
             break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            redraw();
+            pointer_after_resize();
+            break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
             redraw();
             break;
         default:
@@ -604,7 +627,7 @@ void resume() {
         SDL_RaiseWindow(sdl.window);
     }
     sdl.held.clear();
-    sdl.button_change_unread = false;
+    sdl.change_unread = false;
     if (sdl.buttons != 0) {
         sdl.buttons = 0;
         mouse_host_buttons(0);

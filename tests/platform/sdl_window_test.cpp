@@ -301,6 +301,28 @@ TEST_F(SdlPump, QuickClicksReachTheProgramOneStateAtATime) {
     EXPECT_EQ(mouse_read().buttons, 1);
 }
 
+// A press right behind a move, both taken in one pump: the program reads
+// the pointer where it went first, then the press there, as it would from a
+// real mouse it polls.
+TEST_F(SdlPump, PressRightAfterAMoveComesAfterIt) {
+    SdlViewport v = sdl_viewport(win_w_, win_h_);
+    int x = 0, y = 0;
+    sdl_display_to_window(v, 640, 350, 300, 200, &x, &y);
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.x = x;
+    motion.motion.y = y;
+    ASSERT_EQ(SDL_PushEvent(&motion), 1);
+    push_button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, x, y);
+    MouseState m = mouse_read();
+    EXPECT_EQ(m.buttons, 0);
+    EXPECT_EQ(m.col, 300);
+    EXPECT_EQ(m.row, 200);
+    m = mouse_read();
+    EXPECT_EQ(m.buttons, 1);
+    EXPECT_EQ(m.col, 300);
+}
+
 // Keys: the shift flags come from each event, modifier keys type nothing,
 // Ctrl+Pause is Ctrl-Break, and the close button asks the program to quit.
 TEST_F(SdlPump, KeysShiftFlagsBreakAndClose) {
@@ -447,7 +469,8 @@ protected:
         import_ = find_program("import");
         dir_ = scratch_dir("sdl_window");
         ASSERT_TRUE(server_.start(xvfb_, dir_)) << "Xvfb did not start:\n" << server_.log_text();
-        x_env_ = environment_with({{"DISPLAY", server_.display}});
+        // xdotool reads the texts it types in the locale's encoding.
+        x_env_ = environment_with({{"DISPLAY", server_.display}, {"LC_ALL", "C.UTF-8"}});
     }
 
     // Starts the probe in its window and waits for it to say it is ready.
@@ -471,6 +494,77 @@ protected:
         ASSERT_FALSE(window_.empty());
         ASSERT_EQ(xdo({"windowfocus", "--sync", window_}), 0);
         read_geometry();
+    }
+
+    // Ends the probe with Esc and waits for it to leave cleanly.
+    void end_probe() {
+        ASSERT_EQ(xdo({"key", "Escape"}), 0);
+        expect_line("key 011B flags 00");
+        expect_line("bye");
+        std::string rest;
+        EXPECT_TRUE(probe_.read_all(&rest, Clock::now() + std::chrono::seconds(30)));
+        EXPECT_EQ(probe_.wait_exit(), 0);
+    }
+
+    // Waits until the window manager has taken the window into a frame of
+    // its own (and placed it), then reads where the window is.
+    bool wait_until_managed() {
+        std::string xwininfo = find_program("xwininfo");
+        if (xwininfo.empty()) return false;
+        Clock::time_point deadline = Clock::now() + std::chrono::seconds(20);
+        do {
+            std::string out;
+            size_t parent = std::string::npos;
+            if (run({xwininfo, "-tree", "-id", window_}, x_env_, &out) == 0) parent = out.find("Parent window id:");
+            if (parent != std::string::npos &&
+                out.substr(parent, out.find('\n', parent) - parent).find("(the root window)") == std::string::npos) {
+                read_geometry();
+                return true;
+            }
+            usleep(20000);
+        } while (ms_left(deadline) > 0);
+        return false;
+    }
+
+    // Waits until the window has the size w x h (its place then read too).
+    bool wait_for_size(int w, int h) {
+        Clock::time_point deadline = Clock::now() + std::chrono::seconds(20);
+        do {
+            read_geometry();
+            if (win_w_ == w && win_h_ == h) return true;
+            usleep(20000);
+        } while (ms_left(deadline) > 0);
+        return false;
+    }
+
+    // Clicks the left button at X screen position (x, y) and waits for the
+    // probe to report the press and the release at the display pixel
+    // (row, col).  The pointer comes from another pixel, so that its move
+    // there is reported; right after the window changed its size the server
+    // may not pass the first moves on, so the move away is made again (a
+    // little further each time) until the probe reports it.
+    void click_at_screen(int x, int y, int row, int col) {
+        bool seen = false;
+        for (int i = 0; i < 40 && !seen; ++i) {
+            ASSERT_EQ(xdo({"mousemove", std::to_string(x + 40 + i), std::to_string(y + 40)}), 0);
+            std::string line;
+            seen = probe_.read_line(&line, Clock::now() + std::chrono::milliseconds(500));
+            if (seen) {
+                ASSERT_EQ(line.rfind("move ", 0), 0u) << line;
+            }
+        }
+        ASSERT_TRUE(seen) << "the probe sees no pointer move";
+        ASSERT_EQ(xdo({"mousemove", std::to_string(x), std::to_string(y)}), 0);
+        expect_line("move " + std::to_string(row) + " " + std::to_string(col));
+        ASSERT_EQ(xdo({"click", "1"}), 0);
+        expect_line(buttons_text(1, row, col, 0));
+        expect_line(buttons_text(0, row, col, 0));
+    }
+
+    static std::string buttons_text(int mask, int row, int col, int flags) {
+        char text[64];
+        std::snprintf(text, sizeof text, "buttons %d at %d %d flags %02X", mask, row, col, flags);
+        return text;
     }
 
     // Runs xdotool with args on the private display.
@@ -642,6 +736,104 @@ TEST_F(WindowSession, ProbeSeesKeysButtonsAndPixelsAndTheScreenShowsItsFrame) {
     std::string rest;
     EXPECT_TRUE(probe_.read_all(&rest, Clock::now() + std::chrono::seconds(30)));
     EXPECT_EQ(probe_.wait_exit(), 0);
+}
+
+// The host's keyboard layout decides the characters, in code page 437; the
+// scan code stays the physical key's, and with Alt a letter is the US key
+// of that letter.  Dead keys compose as the host composes them.
+TEST_F(WindowSession, ProbeGetsTheCharactersOfGermanAndFrenchLayouts) {
+    struct Step {
+        std::vector<std::string> xdotool;
+        std::vector<std::string> lines;
+    };
+    struct Layout {
+        const char* name;
+        std::vector<Step> steps;
+    };
+    const Layout layouts[] = {
+        {"de",
+         {{{"type", "z\xC3\xA4y"}, {"key 157A flags 00", "key 2884 flags 00", "key 2C79 flags 00"}},
+          {{"key", "dead_circumflex", "a"}, {"key 1E83 flags 00"}},  // a-circumflex on the A key
+          {{"type", "@"}, {"key 1040 flags 08"}},                     // AltGr and Q
+          {{"key", "alt+z", "alt+s"}, {"key 2C00 flags 08", "key 1F00 flags 08"}}}},
+        // A French keyboard has no a-umlaut key: it is the dead diaeresis
+        // and A (xdotool would lend a spare key the character for a moment,
+        // which a program may read after it was taken back).
+        {"fr",
+         {{{"type", "z"}, {"key 117A flags 00"}},
+          {{"key", "dead_diaeresis", "a"}, {"key 1084 flags 00"}},  // a-umlaut on the A key
+          {{"type", "y"}, {"key 1579 flags 00"}},
+          {{"key", "alt+a", "alt+w", "alt+s"}, {"key 1E00 flags 08", "key 1100 flags 08", "key 1F00 flags 08"}}}},
+    };
+    for (const Layout& layout : layouts) {
+        SCOPED_TRACE(layout.name);
+        if (!set_keyboard_layout(server_.display, layout.name)) GTEST_SKIP() << "setxkbmap is needed";
+        start_probe();
+        ASSERT_FALSE(HasFatalFailure());
+        for (const Step& step : layout.steps) {
+            ASSERT_EQ(xdo(step.xdotool), 0);
+            for (const std::string& line : step.lines) expect_line(line);
+            ASSERT_FALSE(HasFatalFailure());
+        }
+        end_probe();
+        ASSERT_FALSE(HasFatalFailure());
+    }
+}
+
+// Alt+Enter is the host's key: the probe never sees it, the window fills
+// the screen (a window manager does that on a desktop) with the picture
+// 4:3 in the middle, and a click lands on the display pixel shown under it,
+// in the full screen and back in the window.
+TEST_F(WindowSession, FullScreenAndBackKeepClicksOnTheirPixels) {
+    WindowManager wm;
+    if (!wm.start(server_.display)) GTEST_SKIP() << "evilwm and xprop are needed for the full screen";
+    start_probe();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(wait_until_managed());
+    const int row = 100, col = 200;
+    int window_w = win_w_, window_h = win_h_, x = 0, y = 0;
+    screen_point(row, col, &x, &y);
+    click_at_screen(x, y, row, col);
+    ASSERT_FALSE(HasFatalFailure());
+
+    ASSERT_EQ(xdo({"key", "alt+Return"}), 0);
+    ASSERT_TRUE(wait_for_size(1280, 1024)) << win_w_ << "x" << win_h_;
+    EXPECT_EQ(win_x_, 0);
+    EXPECT_EQ(win_y_, 0);
+    int full_x = 0, full_y = 0;
+    screen_point(row, col, &full_x, &full_y);  // in the 1280 x 960 picture, 32 rows down
+    click_at_screen(full_x, full_y, row, col);
+    click_at_screen(5, 5, 0, 2);  // the black band above the picture gives its top row
+    ASSERT_FALSE(HasFatalFailure());
+
+    ASSERT_EQ(xdo({"key", "alt+Return"}), 0);
+    ASSERT_TRUE(wait_for_size(window_w, window_h)) << win_w_ << "x" << win_h_;
+    click_at_screen(x, y, row, col);
+    ASSERT_FALSE(HasFatalFailure());
+    end_probe();
+}
+
+// The wheel, turned either way, reaches the probe through the driver.
+TEST_F(WindowSession, ProbeGetsTheWheelsSteps) {
+    start_probe();
+    ASSERT_FALSE(HasFatalFailure());
+    move_to(win_w_ / 3, win_h_ / 3);
+    ASSERT_FALSE(HasFatalFailure());
+    for (int want : {3, -2}) {
+        ASSERT_EQ(xdo({"click", "--repeat", std::to_string(want < 0 ? -want : want), "--delay", "10",
+                       want < 0 ? "4" : "5"}),
+                  0);
+        int got = 0;
+        Clock::time_point deadline = Clock::now() + std::chrono::seconds(20);
+        std::string line;
+        while (got != want && probe_.read_line(&line, deadline)) {
+            int steps = 0;
+            ASSERT_EQ(std::sscanf(line.c_str(), "wheel %d", &steps), 1) << line;
+            got += steps;
+        }
+        EXPECT_EQ(got, want);
+    }
+    end_probe();
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // server in an empty folder opens its window on the empty TANO.TNO, the X
 // screen shows its frame (the blue drawing area and the grey command panel
 // with its texts), and Ctrl+Esc typed through xdotool ends it with status 0
-// without writing the diagram.
+// without writing the diagram.  The window's title names the diagram and
+// marks unsaved changes, its icon is set, Alt+Enter fills the screen and
+// gives the window back, and Alt+S saves on German and French keyboards.
 #include "platform/sdl/sdl_backend.h"
 
 #include <fcntl.h>
@@ -114,6 +116,82 @@ protected:
         return look;
     }
 
+    // Starts "tanodraw args" in the work folder and finds its window.
+    void start_editor(Child* editor, const std::vector<std::string>& args,
+                      const std::vector<std::pair<std::string, std::string>>& more = {}) {
+        std::string lsan = "suppressions=" + source_path("tests/platform/lsan.supp") + ":print_suppressions=0";
+        if (const char* old = std::getenv("LSAN_OPTIONS")) lsan = std::string(old) + ":" + lsan;
+        std::vector<std::pair<std::string, std::string>> changes = {{"DISPLAY", server_.display},
+                                                                    {"SDL_VIDEODRIVER", "x11"},
+                                                                    {"SDL_AUDIODRIVER", "dummy"},
+                                                                    {"LSAN_OPTIONS", lsan},
+                                                                    {"TANOUSER", work_},
+                                                                    {"TANODRAW_BACKEND", ""},
+                                                                    {"TANODRAW_SCRIPT", ""},
+                                                                    {"TANODRAW_LOG", ""},
+                                                                    {"TANODRAW_DISPLAY", ""},
+                                                                    {"TANODRAW_MOUSE", ""},
+                                                                    {"TANODRAW_FULLSCREEN", ""}};
+        changes.insert(changes.end(), more.begin(), more.end());
+        std::vector<std::string> argv = {binary_path("tanodraw")};
+        argv.insert(argv.end(), args.begin(), args.end());
+        ASSERT_TRUE(editor->start(argv, environment_with(changes), work_));
+        std::string out;
+        ASSERT_EQ(xdo({"search", "--sync", "--onlyvisible", "--all", "--pid", std::to_string(editor->pid), "--name",
+                       "TANODRAW$"},
+                      &out, 60000),
+                  0)
+            << "no editor window";
+        window_ = out.substr(0, out.find('\n'));
+        ASSERT_FALSE(window_.empty());
+    }
+
+    // Waits until the window's name is the given one; false when the time
+    // is up (*name then holds the last one).
+    bool wait_for_name(const std::string& want, std::string* name) {
+        Clock::time_point deadline = Clock::now() + std::chrono::seconds(30);
+        do {
+            if (xdo({"getwindowname", window_}, name) == 0 && !name->empty() && name->back() == '\n') name->pop_back();
+            if (*name == want) return true;
+            usleep(20000);
+        } while (ms_left(deadline) > 0);
+        return false;
+    }
+
+    bool wait_for_geometry(int x, int y, int w, int h) {
+        Clock::time_point deadline = Clock::now() + std::chrono::seconds(30);
+        do {
+            read_geometry();
+            if (win_x_ == x && win_y_ == y && win_w_ == w && win_h_ == h) return true;
+            usleep(20000);
+        } while (ms_left(deadline) > 0);
+        return false;
+    }
+
+    // Clicks the left button on display pixel (row, col) where the window
+    // shows it now.
+    void click_display(int row, int col) {
+        read_geometry();
+        int x = 0, y = 0;
+        screen_point(row, col, &x, &y);
+        ASSERT_EQ(xdo({"mousemove", "--sync", std::to_string(x), std::to_string(y)}), 0);
+        ASSERT_EQ(xdo({"click", "1"}), 0);
+    }
+
+    // Ctrl+Esc ends the editor, status 0, nothing on its output.
+    void end_editor(Child* editor) {
+        ASSERT_EQ(xdo({"windowfocus", "--sync", window_}), 0);
+        ASSERT_EQ(xdo({"key", "ctrl+Escape"}), 0);
+        std::string output;
+        ASSERT_TRUE(editor->read_all(&output, Clock::now() + std::chrono::seconds(30))) << "the editor did not end";
+        EXPECT_EQ(editor->wait_exit(), 0) << output;
+        EXPECT_EQ(output, "");
+    }
+
+    // The CIRCLE cell of the panel's figure palette: a click there makes the
+    // circle the current figure type, a change of the diagram.
+    static constexpr int CIRCLE_ROW = 89, CIRCLE_COL = PANEL_LEFT + 77;
+
     std::string xvfb_, xdotool_, import_, dir_, work_;
     XServer server_;
     std::vector<std::string> x_env_;
@@ -182,6 +260,89 @@ TEST_F(EditorWindow, OpensOnTheEmptyDiagramShowsItsFrameAndCtrlEscEnds) {
     EXPECT_EQ(output, "");
     struct stat st;
     EXPECT_NE(stat((work_ + "/TANO.TNO").c_str(), &st), 0) << "the diagram was written";
+}
+
+// "CHART.TNO - TANODRAW" at the start, "*CHART.TNO - TANODRAW" after a
+// change, the name alone again once Alt+S has saved; the icon is set.
+TEST_F(EditorWindow, TitleNamesTheDiagramAndMarksUnsavedChangesAndTheIconIsSet) {
+    Child editor;
+    start_editor(&editor, {"CHART"});
+    ASSERT_FALSE(HasFatalFailure());
+    std::string name;
+    EXPECT_TRUE(wait_for_name("CHART.TNO - TANODRAW", &name)) << name;
+
+    std::string xprop = find_program("xprop"), icon;
+    ASSERT_FALSE(xprop.empty()) << "xprop is needed for the icon";
+    ASSERT_EQ(run({xprop, "-id", window_, "-notype", "32c", "_NET_WM_ICON"}, x_env_, &icon), 0);
+    EXPECT_EQ(icon.rfind("_NET_WM_ICON = 64, 64, ", 0), 0u) << icon.substr(0, 80);
+
+    click_display(CIRCLE_ROW, CIRCLE_COL);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(wait_for_name("*CHART.TNO - TANODRAW", &name)) << name;
+    ASSERT_EQ(xdo({"windowfocus", "--sync", window_}), 0);
+    ASSERT_EQ(xdo({"key", "alt+s"}), 0);
+    EXPECT_TRUE(wait_for_name("CHART.TNO - TANODRAW", &name)) << name;
+    struct stat st;
+    EXPECT_EQ(stat((work_ + "/CHART.TNO").c_str(), &st), 0) << "Alt+S wrote nothing";
+    end_editor(&editor);
+}
+
+// With a window manager, as on a desktop: Alt+Enter gives the window the
+// whole screen, a click there still reaches the pixel it shows (the palette
+// cell), and Alt+Enter gives the window its place and size back;
+// TANODRAW_FULLSCREEN=1 starts on the full screen.
+TEST_F(EditorWindow, AltEnterFillsTheScreenAndGivesTheWindowBack) {
+    WindowManager wm;
+    if (!wm.start(server_.display)) GTEST_SKIP() << "evilwm and xprop are needed for the full screen";
+    Child editor;
+    start_editor(&editor, {"CHART"});
+    ASSERT_FALSE(HasFatalFailure());
+    std::string name;
+    ASSERT_TRUE(wait_for_name("CHART.TNO - TANODRAW", &name)) << name;
+    read_geometry();
+    int x = win_x_, y = win_y_, w = win_w_, h = win_h_;
+
+    ASSERT_EQ(xdo({"windowfocus", "--sync", window_}), 0);
+    ASSERT_EQ(xdo({"key", "alt+Return"}), 0);
+    EXPECT_TRUE(wait_for_geometry(0, 0, 1280, 1024)) << win_x_ << "," << win_y_ << " " << win_w_ << "x" << win_h_;
+    click_display(CIRCLE_ROW, CIRCLE_COL);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(wait_for_name("*CHART.TNO - TANODRAW", &name)) << name;
+
+    ASSERT_EQ(xdo({"key", "alt+Return"}), 0);
+    EXPECT_TRUE(wait_for_geometry(x, y, w, h)) << win_x_ << "," << win_y_ << " " << win_w_ << "x" << win_h_;
+    ASSERT_EQ(xdo({"key", "alt+s"}), 0);
+    EXPECT_TRUE(wait_for_name("CHART.TNO - TANODRAW", &name)) << name;
+    end_editor(&editor);
+
+    Child full;
+    start_editor(&full, {"CHART"}, {{"TANODRAW_FULLSCREEN", "1"}});
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(wait_for_geometry(0, 0, 1280, 1024)) << win_x_ << "," << win_y_ << " " << win_w_ << "x" << win_h_;
+    end_editor(&full);
+}
+
+// Alt+S is the key labelled S on every layout: a change, then Alt+S, saves.
+TEST_F(EditorWindow, AltSSavesOnGermanAndFrenchKeyboards) {
+    for (const char* layout : {"de", "fr"}) {
+        SCOPED_TRACE(layout);
+        if (!set_keyboard_layout(server_.display, layout)) GTEST_SKIP() << "setxkbmap is needed";
+        std::string chart = std::string("CHART") + (layout[0] == 'd' ? "DE" : "FR");
+        Child editor;
+        start_editor(&editor, {chart});
+        ASSERT_FALSE(HasFatalFailure());
+        std::string name;
+        ASSERT_TRUE(wait_for_name(chart + ".TNO - TANODRAW", &name)) << name;
+        click_display(CIRCLE_ROW, CIRCLE_COL);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(wait_for_name("*" + chart + ".TNO - TANODRAW", &name)) << name;
+        ASSERT_EQ(xdo({"windowfocus", "--sync", window_}), 0);
+        ASSERT_EQ(xdo({"key", "alt+s"}), 0);
+        EXPECT_TRUE(wait_for_name(chart + ".TNO - TANODRAW", &name)) << name;
+        struct stat st;
+        EXPECT_EQ(stat((work_ + "/" + chart + ".TNO").c_str(), &st), 0) << "Alt+S wrote nothing";
+        end_editor(&editor);
+    }
 }
 
 }  // namespace

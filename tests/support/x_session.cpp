@@ -188,3 +188,27 @@ bool parse_ppm(const std::string& data, Screenshot* shot) {
         shot->pixels[i] = static_cast<uint32_t>(p[0]) << 16 | static_cast<uint32_t>(p[1]) << 8 | p[2];
     return true;
 }
+
+bool set_keyboard_layout(const std::string& display, const std::string& layout) {
+    std::string setxkbmap = find_program("setxkbmap");
+    if (setxkbmap.empty()) return false;
+    std::string out;
+    return run({setxkbmap, "-display", display, layout}, environment_with({}), &out) == 0;
+}
+
+// evilwm needs a font for its window labels; the server's built-in "fixed"
+// serves.  It is ready when the root window names it as the window manager.
+bool WindowManager::start(const std::string& display) {
+    std::string evilwm = find_program("evilwm"), xprop = find_program("xprop");
+    if (evilwm.empty() || xprop.empty()) return false;
+    std::vector<std::string> env = environment_with({{"DISPLAY", display}});
+    if (!process.start({evilwm, "-fn", "fixed"}, env, "", -1, "/dev/null")) return false;
+    Clock::time_point deadline = Clock::now() + std::chrono::seconds(30);
+    while (ms_left(deadline) > 0) {
+        std::string out;
+        if (run({xprop, "-root", "_NET_SUPPORTING_WM_CHECK"}, env, &out) == 0 && out.find("window id") != std::string::npos)
+            return true;
+        usleep(20000);
+    }
+    return false;
+}

@@ -66,6 +66,19 @@ struct XServer {
     std::string log_text() const;
 };
 
+// The keyboard layout of the server (setxkbmap LAYOUT); false when
+// setxkbmap is missing or refuses it.  The server keeps it while it runs
+// (it is started with -noreset).
+bool set_keyboard_layout(const std::string& display, const std::string& layout);
+
+// A window manager on the server, for what only a desktop's window manager
+// does (a window's full screen): evilwm, a minimal one.  start returns once
+// it has announced itself on the root window; false when it is missing.
+struct WindowManager {
+    Child process;
+    bool start(const std::string& display);
+};
+
 // A screenshot of the X screen as 0xRRGGBB pixels.
 struct Screenshot {
     int width = 0, height = 0;
