@@ -284,6 +284,33 @@ TEST_F(CopyDelete, ARefusedCopyDeletesNothing) {
     EXPECT_TRUE(screen_matches_redraw());
 }
 
+// A quick copy that leaves less than 10000 bytes free warns.
+TEST_F(CopyDelete, QuickCopyWarnsWhenMemoryIsLow) {
+    Figure* f = add_figure(BOX, 1100, 2100, 40, 80, "f");
+    redraw_view();
+    leave_free(9000);
+    pointer_at(1120, 2120);
+    mouse_host_buttons(1);
+    read_pointer();
+    script_move(1200 - ORIGIN_Y, 2300 - ORIGIN_X);
+    script_buttons(0);
+    // Moves for the message box to read before its key, so that the key
+    // does not reach the drag, which a key would end too.
+    script_move(1210 - ORIGIN_Y, 2300 - ORIGIN_X);
+    script_move(1220 - ORIGIN_Y, 2300 - ORIGIN_X);
+    script_key(KEY_ENTER);
+    quick_copy();
+    EXPECT_TRUE(script_done()) << "WARNING: memory is low";
+    EXPECT_EQ(keyboard_buffer_count(), 0) << "the message took the key";
+    const std::vector<Figure*> two = with_text("f");
+    ASSERT_EQ(two.size(), 2u);
+    EXPECT_EQ(two[0]->top, 1180);
+    EXPECT_EQ(two[0]->left, 2280);
+    EXPECT_EQ(f->top, 1100);
+    EXPECT_EQ(f->selected, 0);
+    EXPECT_TRUE(edit_invariants_hold());
+}
+
 // ---------------------------------------------------------------- the buffer
 
 // Copy fills the buffer with copies and leaves the diagram unmodified;

@@ -207,6 +207,8 @@ TEST_F(FileCommands, OpenKeepsTheDeletedLists) {
     }
     move_to_deleted(gone_a);
     move_to_deleted(gone_b);
+    buffer_full = 1;
+    buffer_is_copy = 1;
 
     ASSERT_TRUE(open_diagram("D:\\THREE.TNO"));
     EXPECT_EQ(list_count(diagram.figures), 3);
@@ -222,6 +224,16 @@ TEST_F(FileCommands, OpenKeepsTheDeletedLists) {
     EXPECT_EQ(between->to_id, 8);
     EXPECT_EQ(gone_a->group, 2 + 1);  // moved past the loaded groups
     EXPECT_EQ(settings.next_group, 3);
+
+    // Undelete puts them into the opened diagram where they were: the
+    // buffer no longer counts as copies to place at the pointer.
+    EXPECT_EQ(buffer_full, 1);
+    EXPECT_EQ(buffer_is_copy, 0);
+    undelete_or_paste_feature();
+    EXPECT_EQ(list_count(diagram.figures), 5);
+    EXPECT_EQ(list_count(diagram.connectors), 1);
+    EXPECT_EQ(gone_a->top, 4000);
+    EXPECT_EQ(buffer_full, 0);
 }
 
 // Texts take memory the check does not count: a load that runs out of it
