@@ -170,6 +170,10 @@ void add_custom_items(std::integer_sequence<int, N...>) {
 
 // The frame is allocated first, so that a failure changes nothing.  Centre
 // snapping is off while the members are redrawn and the frame is made.
+// The frame is selected with its members, as a click on the group would
+// select it: the selection then holds the whole custom figure, so that an
+// operation on it straight after Make (Delete, Copy, Align, Decompose)
+// takes the frame along instead of leaving it behind.
 int make_custom_figure() {
     if (const char* refusal = make_refusal()) {
         show_message(refusal);
@@ -201,6 +205,7 @@ int make_custom_figure() {
     frame->locks = LOCK_TEXT;
     frame->group_role = 2;
     draw_figure(frame);
+    select_figure(frame, true);
     snap_centers = saved_snap;
     compute_move_sets(diagram.selected_figures);
     return 0;

@@ -12,7 +12,8 @@
 
 // Feature Make Custom Figure (108): the selected figures (2 to 100, at zoom
 // 1.0, no selected connector between two of them with a label) become one
-// custom figure; they stay selected, the new frame is not.
+// custom figure; they stay selected, and the new frame is selected with
+// them.
 int make_custom_figure();
 // Feature Decompose Custom Figure (109): every selected member of a custom
 // figure becomes a plain figure again, unselected, where it was; the

@@ -2,14 +2,15 @@
 // uses them: three figures and a connector made one custom figure (the
 // saved groups, roles, gaps and locks exact), a click on any member
 // selecting it all, the group dragged as one whether it was selected first
-// or not, Decompose taking it apart again, also straight after Make; a
-// library figure inserted at the pointer by its number, next to a custom
-// figure of the diagram's own; Custom #1 to #8 from the Figure Library menu
-// of the command panel inserting the eight files of the shipped library,
-// each dropped where the button is pressed; a library file that cannot be
-// used giving the import's message and inserting nothing; the Figure
-// Library's labels cut from the CUSTOM names.  Every run leaves the screen
-// a fresh redraw, and the save a screen that a fresh load of the file draws.
+// or not and aligned as one, Decompose and Delete taking all of it, also
+// straight after Make; a library figure inserted at the pointer by its
+// number, next to a custom figure of the diagram's own; Custom #1 to #8
+// from the Figure Library menu of the command panel inserting the eight
+// files of the shipped library, each dropped where the button is pressed;
+// a library file that cannot be used giving the import's message and
+// inserting nothing; the Figure Library's labels cut from the CUSTOM names.
+// Every run leaves the screen a fresh redraw, and the save a screen that a
+// fresh load of the file draws.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -45,6 +46,8 @@ struct Place {
     int row, col;
 };
 const Place A = {100, 100}, B = {100, 300}, C = {250, 100};
+// A figure beside them, above their right end.
+const Place D = {20, 440};
 const int HEIGHT = 40, WIDTH = 120;
 
 std::string line(const std::string& text) { return text + "\n"; }
@@ -152,11 +155,12 @@ protected:
     void TearDown() override { empty_diagram(); }
 
     // The three figures and the connector from A to B, as CHART.TNO.
-    void chart(bool c_own_group = false) {
+    void chart(bool c_own_group = false, bool model_d = false) {
         Figure* a = add_figure(BOX, 10000 + A.row, 10000 + A.col, HEIGHT, WIDTH, "A");
         Figure* b = add_figure(BOX, 10000 + B.row, 10000 + B.col, HEIGHT, WIDTH, "B");
         Figure* c = add_figure(BOX, 10000 + C.row, 10000 + C.col, HEIGHT, WIDTH, "C");
         new_connector(a, b, 1, 0);
+        if (model_d) add_figure(BOX, 10000 + D.row, 10000 + D.col, 30, 60, "D");
         if (c_own_group) {
             // C and a fourth figure D of the diagram's own custom figure.
             Figure* d = add_figure(BOX, 10000 + C.row, 10000 + 300, HEIGHT, WIDTH, "D");
@@ -203,8 +207,8 @@ protected:
     }
     // A, B and C saved at their places moved by (dy, dx), with the group's
     // gaps of a box of rows 100 to 289 and columns 100 to 419.
-    void expect_group_at(int dy, int dx) {
-        ASSERT_EQ(list_count(diagram.figures), 4);
+    void expect_group_at(int dy, int dx, int figures = 4) {
+        ASSERT_EQ(list_count(diagram.figures), figures);
         const Figure* frame = saved_frame(1);
         ASSERT_NE(frame, nullptr);
         EXPECT_EQ(frame->type, INVISIBLE);
@@ -280,6 +284,35 @@ TEST_F(CustomFigureRun, SelectedByAnyMemberAndMovedAsOne) {
     EditRun unselected = run(made + "drag left 120 360 100 300\n");
     EXPECT_TRUE(edit_run_invariants_hold(unselected));
     expect_group_at(-20, -60);
+}
+
+// Align with the custom figure selected by a click on a member, or still
+// selected from Make, and D selected last, the model: TOP EDGES moves the
+// group up to D's top as one block; D stays.
+TEST_F(CustomFigureRun, AlignedAsOne) {
+    chart(false, true);
+    const std::string box_around_abc = "drag right 90 90 300 430\n";
+    const std::string align_top_edges = line("move 100 100") + line("key alt+a") + click("left", 148, 121) + line("key enter");
+    for (const std::string& selected : {box_around_abc + MAKE + EMPTY_SPACE + on(A), box_around_abc + MAKE}) {
+        EditRun r = run(selected + on(D) + align_top_edges);
+        EXPECT_TRUE(edit_run_invariants_hold(r));
+        expect_group_at(D.row - A.row, 0, 5);
+        const Figure* d = saved_figure("D");
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->top, 10000 + D.row);
+        EXPECT_EQ(d->left, 10000 + D.col);
+        EXPECT_EQ(d->group, 0);
+    }
+}
+
+// Delete straight after Make takes the whole custom figure, its frame too:
+// nothing invisible stays behind.
+TEST_F(CustomFigureRun, DeletedStraightAfterMake) {
+    chart();
+    EditRun r = run(SELECT_ALL + MAKE + line("key del"));
+    EXPECT_TRUE(edit_run_invariants_hold(r));
+    EXPECT_EQ(list_count(diagram.figures), 0);
+    EXPECT_EQ(list_count(diagram.connectors), 0);
 }
 
 // Decompose straight after Make (the frame was never selected) and after

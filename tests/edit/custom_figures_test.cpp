@@ -1,9 +1,11 @@
 // Custom figures in process: Make with its group numbers, roles, gaps,
-// locks and frame, and its four refusals (100 figures made into one, 101
-// refused); a click on a member selecting the whole group through its
-// frame, and the group moving as one; Decompose with the frame selected or
-// left unselected as Make leaves it (no frame stays behind to catch
-// clicks), destroying the connectors drawn to the frame, live and deleted;
+// locks and frame (selected with the members), and its four refusals (100
+// figures made into one, 101 refused); a click on a member selecting the
+// whole group through its frame, and the group moving as one; Decompose
+// with the frame selected or not (no frame stays behind to catch clicks),
+// destroying the connectors drawn to the frame, live and deleted; Align
+// moving the group as one block, also straight after Make, and taking its
+// box as the model;
 // a library figure inserted at the pointer with its ids and groups offset
 // as a merge gives them, dragged alone and dropped with a button, and
 // nothing inserted or dragged when the library file cannot be used; the
@@ -20,6 +22,7 @@
 #include "core/config.h"
 #include "display/redraw.h"
 #include "display/view.h"
+#include "edit/align.h"
 #include "edit/connectors.h"
 #include "edit/figure_edit.h"
 #include "edit/selection.h"
@@ -157,7 +160,7 @@ TEST_F(CustomFigures, MakeGivesTheGroupNumberRolesGapsLocksAndFrame) {
     EXPECT_EQ(box_of(frame), (Box{frame->view_top, frame->view_left, frame->view_height, frame->view_width}));
     EXPECT_EQ(gaps_of(frame), (Gaps{0, 0, 150, 279}));
     EXPECT_EQ(frame->locks, LOCK_TEXT);
-    EXPECT_EQ(frame->selected, 0) << "the frame is not selected";
+    EXPECT_EQ(frame->selected, 1) << "the frame is selected with its members";
     struct Expected {
         Figure* f;
         Gaps gaps;
@@ -175,7 +178,7 @@ TEST_F(CustomFigures, MakeGivesTheGroupNumberRolesGapsLocksAndFrame) {
         EXPECT_EQ(m.f->locks, LOCK_SELECTION);
         EXPECT_EQ(m.f->selected, 1) << "members stay selected";
     }
-    EXPECT_EQ(list_count(diagram.selected_figures), 4);
+    EXPECT_EQ(list_count(diagram.selected_figures), 5);
     EXPECT_TRUE(same_group(ab));
     EXPECT_TRUE(same_group(bj));
 }
@@ -218,6 +221,52 @@ TEST_F(CustomFigures, AClickOnAMemberSelectsTheGroupWhichMovesAsOne) {
     EXPECT_EQ(box_of(outside), (Box{1400, 2100, 40, 80}));
     EXPECT_EQ(list_count(diagram.selected_figures), 0) << "selected by the drag, dropped after it";
     EXPECT_TRUE(edit_invariants_hold());
+}
+
+// Align moves a custom figure selected through its frame as one block, its
+// members keeping their places in it; a member as the model gives the
+// whole group's box.
+TEST_F(CustomFigures, AlignMovesTheGroupAsOne) {
+    four_figures();
+    Figure* d = add_figure(BOX, 1150, 2420, 40, 60);
+    redraw_view();
+    // The group's places before it is made, its gaps once it is.
+    std::vector<Figure*> members = {a, b, text, j};
+    std::vector<Box> before;
+    for (Figure* f : members) before.push_back(box_of(f));
+    before.insert(before.begin(), Box{1100, 2100, 151, 280});
+
+    // Straight after Make, with D selected last as the model: the group's
+    // top and left go to D's.
+    select({a, b, text, j});
+    make_custom_figure();
+    select({d});
+    Figure* frame = frame_of(2);
+    ASSERT_NE(frame, nullptr);
+    std::vector<Figure*> group = {frame, a, b, text, j};
+    std::vector<Gaps> gaps;
+    for (Figure* f : group) gaps.push_back(gaps_of(f));
+    diagram.modified = 0;
+    EXPECT_EQ(align(diagram.selected_figures, ALIGN_LEFT_EDGES, ALIGN_TOP_EDGES), 0);
+    EXPECT_TRUE(edit_invariants_hold());
+    const int dy = 1150 - 1100, dx = 2420 - 2100;
+    for (size_t i = 0; i < group.size(); ++i) {
+        EXPECT_EQ(box_of(group[i]), (Box{before[i].top + dy, before[i].left + dx, before[i].height, before[i].width}));
+        EXPECT_EQ(gaps_of(group[i]), gaps[i]);
+    }
+    EXPECT_EQ(box_of(d), (Box{1150, 2420, 40, 60}));
+
+    // The group selected last: a member is the model, and D goes to the
+    // bottom and right of the group's box.
+    deselect_all();
+    select({d});
+    pointer_at(1180 + dy, 2250 + dx);
+    click_select();
+    ASSERT_NE(static_cast<Figure*>(list_first(diagram.selected_figures))->group, 0);
+    EXPECT_EQ(align(diagram.selected_figures, ALIGN_RIGHT_EDGES, ALIGN_BOTTOM_EDGES), 0);
+    EXPECT_TRUE(edit_invariants_hold());
+    EXPECT_EQ(box_of(d), (Box{1100 + dy + 151 - 40, 2100 + dx + 280 - 60, 40, 60}));
+    EXPECT_EQ(box_of(frame), (Box{1100 + dy, 2100 + dx, 151, 280}));
 }
 
 // Each refusal shows its message (a key closes it) and changes nothing;
@@ -268,14 +317,17 @@ TEST_F(CustomFigures, MakeRefusalsAndOneHundredFigures) {
     EXPECT_EQ(many[1]->group, 0);
 }
 
-// Make followed at once by Decompose: the frame, never selected, goes all
-// the same, so nothing invisible is left to catch a click; the members are
-// plain figures where they were, unlocked and unselected.
-TEST_F(CustomFigures, DecomposeRightAfterMakeLeavesNoFrame) {
+// Decompose of members whose frame is not selected: the frame, found by
+// its group number, goes all the same, so nothing invisible is left to
+// catch a click; the members are plain figures where they were, unlocked
+// and unselected.
+TEST_F(CustomFigures, DecomposeLeavesNoFrameEvenAnUnselectedOne) {
     four_figures();
     redraw_view();
     select({a, b, text, j});
     make_custom_figure();
+    deselect_figure(frame_of(2), true);
+    ASSERT_EQ(list_count(diagram.selected_figures), 4);
     const Box boxes[] = {box_of(a), box_of(b), box_of(text), box_of(j)};
     diagram.modified = 0;
     decompose_custom_figure();
