@@ -4,7 +4,8 @@
 // with its texts), and Ctrl+Esc typed through xdotool ends it with status 0
 // without writing the diagram.  The window's title names the diagram and
 // marks unsaved changes, its icon is set, Alt+Enter fills the screen and
-// gives the window back, and Alt+S saves on German and French keyboards.
+// gives the window back, and German and French keyboards type their letters
+// and save with Alt+S.
 #include "platform/sdl/sdl_backend.h"
 
 #include <fcntl.h>
@@ -25,7 +26,10 @@
 #include <utility>
 #include <vector>
 
+#include "model/diagram_file.h"
+#include "model/objects.h"
 #include "platform/kit.h"
+#include "tests/support/files.h"
 #include "tests/support/paths.h"
 #include "tests/support/x_session.h"
 
@@ -322,25 +326,53 @@ TEST_F(EditorWindow, AltEnterFillsTheScreenAndGivesTheWindowBack) {
     end_editor(&full);
 }
 
-// Alt+S is the key labelled S on every layout: a change, then Alt+S, saves.
-TEST_F(EditorWindow, AltSSavesOnGermanAndFrenchKeyboards) {
-    for (const char* layout : {"de", "fr"}) {
-        SCOPED_TRACE(layout);
-        if (!set_keyboard_layout(server_.display, layout)) GTEST_SKIP() << "setxkbmap is needed";
-        std::string chart = std::string("CHART") + (layout[0] == 'd' ? "DE" : "FR");
+// The texts of the free texts of a saved diagram, read by the real reader.
+std::vector<std::string> saved_texts(const std::string& path) {
+    std::string file = read_file(path);
+    std::vector<std::string> texts;
+    if (file.empty()) return texts;
+    const auto* data = reinterpret_cast<const uint8_t*>(file.data());
+    if (read_diagram_bytes(data, file.size(), false, false) != READ_OK) return {"(unreadable)"};
+    for (ListNode* n = list_next_node(diagram.figures, nullptr); n; n = list_next_node(diagram.figures, n))
+        texts.push_back(static_cast<Figure*>(n->data)->text ? static_cast<Figure*>(n->data)->text : "");
+    while (auto* f = static_cast<Figure*>(list_first(diagram.figures))) free_figure(f);
+    return texts;
+}
+
+// On German and French keyboards: "z" and "y" typed into a free text are
+// the keys labelled so; the a-umlaut between them reaches the program as
+// code page 437 0x84 (the probe's test shows it) but text entry takes only
+// the characters from the blank to "z"; Alt+S is the key labelled S, and
+// saves.
+TEST_F(EditorWindow, TypingAndAltSOnGermanAndFrenchKeyboards) {
+    struct Layout {
+        const char* name;
+        std::vector<std::vector<std::string>> typing;
+    };
+    const Layout layouts[] = {
+        {"de", {{"type", "z\xC3\xA4y"}}},
+        {"fr", {{"type", "z"}, {"key", "dead_diaeresis", "a"}, {"type", "y"}}},
+    };
+    for (const Layout& layout : layouts) {
+        SCOPED_TRACE(layout.name);
+        if (!set_keyboard_layout(server_.display, layout.name)) GTEST_SKIP() << "setxkbmap is needed";
+        std::string chart = std::string("CHART") + (layout.name[0] == 'd' ? "DE" : "FR");
         Child editor;
         start_editor(&editor, {chart});
         ASSERT_FALSE(HasFatalFailure());
         std::string name;
         ASSERT_TRUE(wait_for_name(chart + ".TNO - TANODRAW", &name)) << name;
-        click_display(CIRCLE_ROW, CIRCLE_COL);
-        ASSERT_FALSE(HasFatalFailure());
-        ASSERT_TRUE(wait_for_name("*" + chart + ".TNO - TANODRAW", &name)) << name;
+        read_geometry();
+        int x = 0, y = 0;
+        screen_point(100, 100, &x, &y);
+        ASSERT_EQ(xdo({"mousemove", "--sync", std::to_string(x), std::to_string(y)}), 0);
         ASSERT_EQ(xdo({"windowfocus", "--sync", window_}), 0);
+        for (const std::vector<std::string>& typing : layout.typing) ASSERT_EQ(xdo(typing), 0);
+        ASSERT_EQ(xdo({"key", "Escape"}), 0);
+        ASSERT_TRUE(wait_for_name("*" + chart + ".TNO - TANODRAW", &name)) << name;
         ASSERT_EQ(xdo({"key", "alt+s"}), 0);
         EXPECT_TRUE(wait_for_name(chart + ".TNO - TANODRAW", &name)) << name;
-        struct stat st;
-        EXPECT_EQ(stat((work_ + "/" + chart + ".TNO").c_str(), &st), 0) << "Alt+S wrote nothing";
+        EXPECT_EQ(saved_texts(work_ + "/" + chart + ".TNO"), std::vector<std::string>{"zy"});
         end_editor(&editor);
     }
 }
