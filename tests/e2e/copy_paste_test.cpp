@@ -243,9 +243,14 @@ TEST_F(CopyPaste, CopyAloneChangesNothing) {
     four();
     write();
     const std::string before = chart();
+    const std::multiset<std::string> records_before = records_of_chart();
     EditRun r = run(std::string(SELECT_ABC) + COPY + "key alt+x\n");
     EXPECT_NE(r.log.find("exit"), std::string::npos) << r.log;
     EXPECT_EQ(chart(), before);
+    // And the screen shows the diagram as it was.
+    r = run(std::string(SELECT_ABC) + COPY);
+    EXPECT_TRUE(edit_run_invariants_hold(r));
+    EXPECT_EQ(records(), records_before);
 }
 
 // Copy with no figure selected.
