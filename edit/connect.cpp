@@ -314,7 +314,10 @@ int connect_feature() {
 void connect(int k) {
     diagram.modified = 1;
     const double z = zoom;
-    const int h = static_cast<int>(z * 9 / 2), w = static_cast<int>(z * 13 / 2);
+    // 4.5 x 6.5 diagram units at the zoom, truncated, but never nothing: far
+    // zoomed out the product is below one unit, and a point of no size could
+    // never be hit again at any zoom, so its bend could never be moved.
+    const int h = std::max(1, static_cast<int>(z * 9 / 2)), w = std::max(1, static_cast<int>(z * 13 / 2));
     bool completed = false;
 
     // The starting figure.

@@ -12,11 +12,13 @@
 // arrowhead counters a fresh redraw's and the diagram marked modified.
 #include "edit/connectors.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "display/redraw.h"
 #include "display/shapes.h"
+#include "display/view.h"
 #include "edit/figure_edit.h"
 #include "edit/selection.h"
 #include "platform/memory.h"
@@ -94,6 +96,11 @@ protected:
         read_pointer();
     }
     static void move(int y, int x) { script_move(y - ORIGIN_Y, x - ORIGIN_X); }
+    // The pointer at a view position of the view as it is.
+    static void pointer_at_view(int y, int x) {
+        mouse_host_position(x - view_origin_x, y - view_origin_y);
+        read_pointer();
+    }
     // A click of a button at a view position: move, press, release.
     static void click(int y, int x, int button = DRAG) {
         move(y, x);
@@ -281,6 +288,54 @@ TEST_F(Connect, ChainsThroughEmptySpaceTakeTheArrowKindsPerSegment) {
         EXPECT_EQ(between(p2, b)->arrows, t.last) << "kind " << t.kind;
         EXPECT_EQ(settings.default_arrows, t.kind);
         EXPECT_TRUE(edit_invariants_hold()) << "kind " << t.kind;
+    }
+}
+
+// A bend made through empty space at every zoom: 4.5 x 6.5 at the zoom,
+// truncated, but at least one unit each way, so that far zoomed out the
+// point still has a size and, back at zoom 1.0, the pointer can take hold of
+// it again to move the bend.
+TEST_F(Connect, AJunctionPointMadeFarZoomedOutCanBeTakenHoldOfAgain) {
+    auto screen_y = [](int view_y) { return view_y - view_origin_y; };
+    auto screen_x = [](int view_x) { return view_x - view_origin_x; };
+    for (int steps_out = 0; steps_out <= 6; ++steps_out) {
+        free_diagram();
+        start_display(false);
+        set_view_origin(ORIGIN_Y, ORIGIN_X);
+        a = add_figure(BOX, 1100, 2100, 40, 80);
+        b = add_figure(BOX, 1100, 2300, 40, 80);
+        redraw_view();
+        mouse_host_position(140, 120);
+        read_pointer();
+        for (int i = 0; i < steps_out; ++i) zoom_out();
+        const double z = zoom;
+        const int ay = a->view_top + a->view_height / 2, ax = a->view_left + a->view_width / 2;
+        const int by = b->view_top + b->view_height / 2, bx = b->view_left + b->view_width / 2;
+        const int py = ay + 4 + static_cast<int>(40 * z), px = (ax + bx) / 2;
+        mouse_host_position(screen_x(ax), screen_y(ay));
+        read_pointer();
+        script_move(screen_y(py), screen_x(px));
+        script_buttons(DRAG);
+        script_buttons(0);
+        script_move(screen_y(by), screen_x(bx));
+        script_buttons(DRAG);
+        script_buttons(0);
+        connect_feature();
+        finish();
+        const std::vector<Figure*> points = junctions();
+        ASSERT_EQ(points.size(), 1u) << "zoom " << z;
+        Figure* p = points[0];
+        EXPECT_EQ(p->view_height, std::max(1, static_cast<int>(z * 4.5))) << "zoom " << z;
+        EXPECT_EQ(p->view_width, std::max(1, static_cast<int>(z * 6.5))) << "zoom " << z;
+        EXPECT_GE(p->height, 1) << "zoom " << z;
+        EXPECT_GE(p->width, 1) << "zoom " << z;
+        ASSERT_NE(between(a, p), nullptr) << "zoom " << z;
+        ASSERT_NE(between(p, b), nullptr) << "zoom " << z;
+        EXPECT_TRUE(edit_invariants_hold()) << "zoom " << z;
+
+        set_zoom(1.0f, ORIGIN_Y, ORIGIN_X);
+        pointer_at_view(p->view_top + p->view_height / 2, p->view_left + p->view_width / 2);
+        EXPECT_TRUE(figure_hit(p)) << "the bend made at zoom " << z << " cannot be taken hold of at zoom 1.0";
     }
 }
 
