@@ -382,7 +382,8 @@ void file_dialog(const char* default_name, char* result, int kind, const char* p
         outcome = GOING_ON;
     }
     while (outcome == GOING_ON) {
-        EventKind event = wait_event(true, false);
+        // The wheel scrolls the files, or the folders with the pointer on them.
+        EventKind event = listbox_wait_event(&d.file_list, &d.dir_list);
         if (event == MOTION) {
             dialog_hide_pointer();
             pushbutton_track(&d.action);

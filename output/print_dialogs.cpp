@@ -469,7 +469,7 @@ void print_setup_dialog() {
 
     bool confirmed = false;
     for (bool done = false; !done;) {
-        EventKind event = wait_event(true, false);
+        EventKind event = listbox_wait_event(list_made ? &d.list : nullptr);
         dialog_hide_pointer();
         if (event == MOTION) {
             pushbutton_track(&d.ok);

@@ -452,6 +452,29 @@ const char* listbox_click(ListBox* b) {
     return listbox_item(b, index);
 }
 
+bool listbox_pointer_on(const ListBox* b) {
+    int y = pointer_y, x = pointer_x;
+    return y >= b->row - 9 && y <= b->row + 9 * b->rows - 6 && x >= b->col - 3 && x <= b->col + b->width + 13;
+}
+
+// The wheel is wanted only during the wait itself, so that the loops run
+// between two waits never collect steps for the list.
+EventKind listbox_wait_event(ListBox* list, ListBox* other) {
+    uint8_t outer = wheel_wanted;
+    wheel_wanted = list != nullptr;
+    EventKind event = wait_event(true, false);
+    wheel_wanted = outer;
+    int steps = wheel_steps;
+    wheel_steps = 0;
+    if (steps != 0 && list) {
+        ListBox* b = other && listbox_pointer_on(other) ? other : list;
+        dialog_hide_pointer();
+        listbox_scroll_to(b, b->first + steps);
+        dialog_show_pointer();
+    }
+    return event;
+}
+
 void listbox_destroy(ListBox* b, int free_self) {
     if (!b) return;
     control_free(b->up);

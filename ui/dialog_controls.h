@@ -24,6 +24,7 @@
 //   bool confirmed = false;
 //   for (bool done = false; !done;) {
 //       EventKind event = wait_event(true, false);        // no automatic scrolling
+//                                   // (listbox_wait_event where a list box scrolls by the wheel)
 //       dialog_hide_pointer();
 //       if (event == MOTION) {
 //           pushbutton_track(&ok); pushbutton_track(&cancel);  // lit while the pointer is on it
@@ -55,6 +56,7 @@
 #include <cstdint>
 
 #include "core/controls.h"
+#include "ui/input.h"
 #include "ui/line_editor.h"
 
 // The labels of the confirming and cancelling buttons (9 characters each, so
@@ -190,6 +192,16 @@ void listbox_scroll_to(ListBox* b, int index);
 // pointer becomes `chosen` and its text is returned; null when the press is
 // on no item.
 const char* listbox_click(ListBox* b);
+// The pointer lies on the list or its scroll buttons: rows row - 9 ..
+// row + 9 x rows - 6, columns col - 3 .. col + width + 13.
+bool listbox_pointer_on(const ListBox* b);
+// The wait of a dialog that shows list boxes: wait_event without automatic
+// scrolling, with the mouse wheel taken while it waits.  The steps turned
+// meanwhile scroll `list` one item each, as its arrow buttons do (turned
+// towards the user: down), or `other` instead while the pointer lies on it;
+// the event is then MOTION.  Loops the dialog runs in between (the line
+// editor, a message) keep ignoring the wheel.  A null list takes nothing.
+EventKind listbox_wait_event(ListBox* list, ListBox* other = nullptr);
 // Frees the four buttons and, when free_self is odd, the box itself (when
 // listbox_create allocated it).
 void listbox_destroy(ListBox* b, int free_self);

@@ -170,7 +170,7 @@ bool choose_feature_dialog(const char* initial, char* out, int mode) {
 
     Outcome outcome = GOING_ON;
     while (outcome == GOING_ON) {
-        EventKind event = wait_event(true, false);
+        EventKind event = listbox_wait_event(list_made ? &d.list : nullptr);
         dialog_hide_pointer();
         if (event == MOTION) {
             pushbutton_track(&d.ok);

@@ -4,7 +4,7 @@
 // [NAME], [..] in a subfolder and the drives; choosing by typing, by clicks,
 // by keys and by the accelerator; entering folders and going up; the folder
 // shown last remembered; a drive that is not ready; a folder of 200
-// diagrams scrolled to its last; cancelling.  The dialog's shots in both
+// diagrams scrolled to its last, by keys, buttons and the wheel; cancelling.  The dialog's shots in both
 // display modes match the reference images checked by eye
 // (TANO_UPDATE_REFERENCE=1 writes them anew).
 #include <gtest/gtest.h>
@@ -295,6 +295,28 @@ TEST_P(FileDialogRun, AFolderOf200DiagramsScrollsToItsLast) {
     EXPECT_EQ(file_row(paged, "F180.TNO"), 0);
     EXPECT_EQ(file_row(last, "F190.TNO"), 0);
     EXPECT_EQ(file_row(last, "F199.TNO"), 9);
+}
+
+// The wheel scrolls the file list one diagram a step, held at both ends as
+// the buttons are, wherever the pointer is but on the folder list, which
+// the wheel scrolls instead (the few folders of MANY fit, so nothing moves);
+// the diagram the wheel brought into view is chosen by two clicks.
+TEST_P(FileDialogRun, TheWheelScrollsTheFileList) {
+    std::string script = std::string(OPEN) + dir_item(0) + "move 200 190\nwheel down 5\nshot five.png\n";
+    script += "wheel down 127\nwheel down 127\nshot end.png\nwheel up 3\nshot back.png\n";
+    script += "move 110 80\nwheel up 50\nmove 200 190\nshot on_folders.png\nwheel up 127\nwheel up 127\n";
+    script += "wheel down 2\nshot top.png\n" + file_item(1) + file_item(1);
+    std::string log = run(script);
+    EXPECT_EQ(file_row(shot("five.png"), "F005.TNO"), 0);
+    PngImage end = shot("end.png");
+    EXPECT_EQ(file_row(end, "F190.TNO"), 0);
+    EXPECT_EQ(file_row(end, "F199.TNO"), 9);
+    EXPECT_EQ(file_row(shot("back.png"), "F187.TNO"), 0);
+    PngImage on_folders = shot("on_folders.png");
+    EXPECT_EQ(file_row(on_folders, "F187.TNO"), 0);
+    EXPECT_EQ(dir_row(on_folders, "[..]"), 0);
+    EXPECT_EQ(file_row(shot("top.png"), "F002.TNO"), 0);
+    EXPECT_EQ(chosen(log), std::vector<std::string>{"D:\\MANY\\F003.TNO"});
 }
 
 // Paths beyond 80 characters are refused with a beep and change nothing: a
