@@ -68,7 +68,8 @@ void set_connect_pointer(PointerShape shape) {
         soft_pointer_show();
 }
 
-// A junction point at a view box: an INVISIBLE figure without text, drawn
+// A junction point at a view box (diagram units: the box divided by the
+// zoom, truncated): an INVISIBLE figure without text, drawn
 // (it shows only with "show invisible boxes" until it has connectors).  Null
 // when memory is exhausted.
 Figure* new_junction(int top, int left, int height, int width) {
@@ -79,14 +80,18 @@ Figure* new_junction(int top, int left, int height, int width) {
         return nullptr;
     const double z = zoom;
     f->type = INVISIBLE;
-    f->view_top = static_cast<int16_t>(top);
-    f->view_left = static_cast<int16_t>(left);
-    f->view_height = static_cast<int16_t>(height);
-    f->view_width = static_cast<int16_t>(width);
     f->top = trunc16(top / z);
     f->left = trunc16(left / z);
     f->height = trunc16(height / z);
     f->width = trunc16(width / z);
+    // The view geometry comes from the diagram geometry, as it does after
+    // every zoom change and every load: at a zoom other than 1.0 the box
+    // asked for can lie a unit off it, and the point would move when the
+    // diagram is zoomed or opened again.
+    f->view_top = trunc16(f->top * z);
+    f->view_left = trunc16(f->left * z);
+    f->view_height = trunc16(f->height * z);
+    f->view_width = trunc16(f->width * z);
     draw_figure(f);
     return f;
 }

@@ -44,12 +44,12 @@ std::string end_name(const Figure* f) {
 }
 
 // Every live connector as "from>to" with its arrow kind and label text.
-std::map<std::string, std::pair<int, std::string>> connectors_by_ends() {
-    std::map<std::string, std::pair<int, std::string>> out;
+std::multimap<std::string, std::pair<int, std::string>> connectors_by_ends() {
+    std::multimap<std::string, std::pair<int, std::string>> out;
     for (ListNode* n = list_next_node(diagram.connectors, nullptr); n; n = list_next_node(diagram.connectors, n)) {
         const Connector* c = static_cast<const Connector*>(n->data);
         std::string label = c->label && c->label->text ? c->label->text : "";
-        out[end_name(c->from) + ">" + end_name(c->to)] = {c->arrows, label};
+        out.insert({end_name(c->from) + ">" + end_name(c->to), {c->arrows, label}});
     }
     return out;
 }
@@ -144,12 +144,14 @@ const char* const session =
     "click right 115 435\n"
     "click left 222 610\n"
     "click right 300 200\n"
-    // Zoomed in about the pointer: a figure made and connected to Gamma;
+    // Zoomed in about the pointer: a figure made and connected to Gamma
+    // through a bend;
     // End puts the zoom back, and the new figure is typed into.
     "key pgup\n"
     "drag left 260 40 300 200\n"
     "move 280 120\n"
     "key f2\n"
+    "click left 322 251\n"
     "click left 180 400\n"
     "key end\n"
     "move 246 210\n"
@@ -180,7 +182,7 @@ TEST_F(TypicalSession, FromANewDiagramToThePrintedPage) {
 
     // The saved diagram: every figure with its text, font and place.
     ASSERT_TRUE(load_diagram_file(run.file));
-    EXPECT_EQ(list_count(diagram.figures), 6);  // five figures and the label
+    EXPECT_EQ(list_count(diagram.figures), 7);  // four figures, two junction points and the label
     struct Expected {
         const char* text;
         int top, left, height, width, font;
@@ -201,13 +203,16 @@ TEST_F(TypicalSession, FromANewDiagramToThePrintedPage) {
         EXPECT_EQ(f->font, e.font) << e.text;
     }
     EXPECT_EQ(figure_with_text("yes")->type, LABEL);
-    auto connectors = connectors_by_ends();
-    ASSERT_EQ(connectors.size(), 4u);
-    EXPECT_EQ(connectors["Alpha>Beta"], std::make_pair(1, std::string("yes")));
-    EXPECT_EQ(connectors["Beta>*"], std::make_pair(3, std::string()));
-    EXPECT_EQ(connectors["*>Gamma"], std::make_pair(1, std::string()));
-    // The panel's double arrow became the kind of new connectors.
-    EXPECT_EQ(connectors["Zoomed>Gamma"], std::make_pair(3, std::string()));
+    const std::multimap<std::string, std::pair<int, std::string>> connectors = connectors_by_ends(), expected_connectors{
+        {"Alpha>Beta", {1, "yes"}},
+        {"Beta>*", {3, ""}},
+        {"*>Gamma", {1, ""}},
+        // The panel's double arrow became the kind of new connectors: the
+        // chain made at zoom 1.5 has an arrowhead at each of its ends.
+        {"Zoomed>*", {2, ""}},
+        {"*>Gamma", {1, ""}},
+    };
+    EXPECT_EQ(connectors, expected_connectors);
 
     // Write made a copy of the very diagram the save wrote.
     EXPECT_EQ(read_file(dir + "/COPY.TNO"), read_file(run.file));
@@ -253,7 +258,7 @@ TEST_F(TypicalSession, FromANewDiagramToThePrintedPage) {
     ASSERT_NE(gamma, nullptr);
     EXPECT_EQ(gamma->top, 10185 + 40);
     EXPECT_EQ(gamma->left, 10270 + 20);
-    EXPECT_EQ(list_count(diagram.connectors), 4);
+    EXPECT_EQ(list_count(diagram.connectors), 5);
     empty_diagram();
 
     // A figure made and thrown away again by Revert from the File Menu
@@ -263,7 +268,31 @@ TEST_F(TypicalSession, FromANewDiagramToThePrintedPage) {
         false, "flow");
     ASSERT_TRUE(edit_run_invariants_hold(reverted)) << reverted.log;
     ASSERT_TRUE(load_diagram_file(reverted.file));
-    EXPECT_EQ(list_count(diagram.figures), 6);
+    EXPECT_EQ(list_count(diagram.figures), 7);
+    EXPECT_EQ(list_count(diagram.connectors), 5);
+}
+
+// Bends made at zoom 1.5 and the diagram saved at that zoom: the saved
+// diagram, opened again, shows the chain where the screen showed it (the
+// three bends lie on rows and columns of every remainder of the zoom's
+// rounding).
+TEST_F(TypicalSession, BendsMadeZoomedInAreWhereTheSavedDiagramShowsThem) {
+    EditRun run = run_edit_script(scratch_dir("typical_session_bends"),
+                                  "drag left 40 40 80 160\n"
+                                  "drag left 40 300 80 420\n"
+                                  "move 175 270\n"
+                                  "key pgup\n"
+                                  "move 20 50\n"
+                                  "key f2\n"
+                                  "click left 200 250\n"
+                                  "click left 201 300\n"
+                                  "click left 202 351\n"
+                                  "click left 20 400\n",
+                                  false, "bends");
+    ASSERT_TRUE(edit_run_invariants_hold(run)) << run.log;
+    ASSERT_TRUE(load_diagram_file(run.file));
+    EXPECT_EQ(settings.zoom, 1.5f);
+    EXPECT_EQ(list_count(diagram.figures), 5);
     EXPECT_EQ(list_count(diagram.connectors), 4);
 }
 

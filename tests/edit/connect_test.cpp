@@ -294,11 +294,13 @@ TEST_F(Connect, ChainsThroughEmptySpaceTakeTheArrowKindsPerSegment) {
 // A bend made through empty space at every zoom: 4.5 x 6.5 at the zoom,
 // truncated, but at least one unit each way, so that far zoomed out the
 // point still has a size and, back at zoom 1.0, the pointer can take hold of
-// it again to move the bend.
+// it again to move the bend; its view geometry is that of its diagram
+// geometry, so that the saved diagram, opened again, shows the bend where
+// it was.
 TEST_F(Connect, AJunctionPointMadeFarZoomedOutCanBeTakenHoldOfAgain) {
     auto screen_y = [](int view_y) { return view_y - view_origin_y; };
     auto screen_x = [](int view_x) { return view_x - view_origin_x; };
-    for (int steps_out = 0; steps_out <= 6; ++steps_out) {
+    for (int steps_out = -1; steps_out <= 6; ++steps_out) {  // -1: one step in
         free_diagram();
         start_display(false);
         set_view_origin(ORIGIN_Y, ORIGIN_X);
@@ -307,6 +309,7 @@ TEST_F(Connect, AJunctionPointMadeFarZoomedOutCanBeTakenHoldOfAgain) {
         redraw_view();
         mouse_host_position(140, 120);
         read_pointer();
+        if (steps_out < 0) zoom_in();
         for (int i = 0; i < steps_out; ++i) zoom_out();
         const double z = zoom;
         const int ay = a->view_top + a->view_height / 2, ax = a->view_left + a->view_width / 2;
@@ -325,10 +328,16 @@ TEST_F(Connect, AJunctionPointMadeFarZoomedOutCanBeTakenHoldOfAgain) {
         const std::vector<Figure*> points = junctions();
         ASSERT_EQ(points.size(), 1u) << "zoom " << z;
         Figure* p = points[0];
-        EXPECT_EQ(p->view_height, std::max(1, static_cast<int>(z * 4.5))) << "zoom " << z;
-        EXPECT_EQ(p->view_width, std::max(1, static_cast<int>(z * 6.5))) << "zoom " << z;
+        // The diagram size of at least one unit each way taken from the
+        // view size, and the view geometry the one a reload gives.
+        EXPECT_EQ(p->height, static_cast<int>(std::max(1, static_cast<int>(z * 4.5)) / z)) << "zoom " << z;
+        EXPECT_EQ(p->width, static_cast<int>(std::max(1, static_cast<int>(z * 6.5)) / z)) << "zoom " << z;
         EXPECT_GE(p->height, 1) << "zoom " << z;
         EXPECT_GE(p->width, 1) << "zoom " << z;
+        EXPECT_EQ(p->view_top, static_cast<int>(p->top * z)) << "zoom " << z;
+        EXPECT_EQ(p->view_left, static_cast<int>(p->left * z)) << "zoom " << z;
+        EXPECT_EQ(p->view_height, static_cast<int>(p->height * z)) << "zoom " << z;
+        EXPECT_EQ(p->view_width, static_cast<int>(p->width * z)) << "zoom " << z;
         ASSERT_NE(between(a, p), nullptr) << "zoom " << z;
         ASSERT_NE(between(p, b), nullptr) << "zoom " << z;
         EXPECT_TRUE(edit_invariants_hold()) << "zoom " << z;
