@@ -6,6 +6,7 @@
 
 #include "display/shapes.h"
 #include "edit/connectors.h"
+#include "edit/copy.h"
 #include "edit/figure_edit.h"
 #include "edit/selection.h"
 #include "ui/message.h"
@@ -133,14 +134,8 @@ Connector* join_pair(Connector* first, Connector* second) {
         if (ends_on(c, e1) && ends_on(c, e2)) return nullptr;
     }
 
-    Connector* joined = new_connector(e1, e2, y->arrows, y->line_style);
+    Connector* joined = copy_connector(y, e1, e2);
     if (!joined) return nullptr;
-    erase_connector(joined);
-    joined->lock_horizontal = y->lock_horizontal;
-    joined->lock_vertical = y->lock_vertical;
-    joined->stiff = y->stiff;
-    if (list_push_front(diagram.selected_connectors, joined) == 0) joined->selected = 1;
-    route_connector(joined);
 
     if (Figure* label = y->label) {
         erase_connector(y);

@@ -9,6 +9,7 @@
 
 #include "display/shapes.h"
 #include "display/view.h"
+#include "edit/align.h"
 #include "edit/connectors.h"
 #include "edit/figure_edit.h"
 #include "edit/selection.h"
@@ -71,50 +72,25 @@ void restore_marks(const SavedMarks& saved) {
     }
 }
 
-// Moves f to (top, left), diagram units, as a selection of one figure
-// moves: its group and the figures its locked connectors reach move with
-// it.  False when a lock held something back.
-bool move_as_selection(Figure* f, int top, int left) {
-    if (top == f->top && left == f->left)
-        return true;
-    ObjectList one{};
-    if (list_push_front(one, f) != 0)
-        return false;
-    const SavedMarks saved = save_marks();
-    compute_move_sets(one);
-    const bool moved = move_sets(f->top, f->left, top, left);
-    clear_move_sets();
-    list_clear(one);
-    restore_marks(saved);
-    return moved;
-}
-
-// Aligns the mover with the model on their centre columns (columns true) or
-// centre rows, the alignment of the Align feature for a list of two with the
-// model first: the model's box is its group's when it is a member of a
-// custom figure, and members other than a group's frame are left where they
-// are.  Returns how many figures a lock held back.
-int align_centres(Figure* model, Figure* mover, bool columns) {
-    int top = model->top, left = model->left, height = model->height, width = model->width;
-    if (model->group != 0) {
-        top = model->top - model->group_top_gap;
-        left = model->left - model->group_left_gap;
-        height = model->group_top_gap + model->group_bottom_gap + 1;
-        width = model->group_left_gap + model->group_right_gap + 1;
+// Aligns the pair on their centre columns (columns true) or centre rows
+// with the model first, as Align does for a list of two: the model's box is
+// its group's for a member of a custom figure, members other than a group's
+// frame stay, and the mover moves as a selection of one (position locks
+// hold, locked connectors pull their partners along).  Aligning rebuilds the
+// move sets, which use the same marks as straightening (the figures already
+// placed, the pass counters); those are kept across it.
+void align_pair(Figure* model, Figure* mover, bool columns) {
+    ObjectList pair{};
+    if (list_push_front(pair, mover) != 0)
+        return;
+    if (list_push_front(pair, model) == 0) {
+        const SavedMarks saved = save_marks();
+        const int column_mode = columns ? ALIGN_LR_CENTERS : ALIGN_NONE;
+        const int row_mode = columns ? static_cast<int>(ALIGN_NONE) : ALIGN_TB_CENTERS;
+        align(pair, column_mode, row_mode);
+        restore_marks(saved);
     }
-    const int target = columns ? left + width / 2 : top + height / 2;
-    int not_moved = 0;
-    for (Figure* f : {model, mover}) {
-        if (f->group != 0 && f->group_role != 2)
-            continue;
-        const int new_top = columns ? f->top : target - f->height / 2;
-        const int new_left = columns ? target - f->width / 2 : f->left;
-        if (move_as_selection(f, new_top, new_left))
-            diagram.modified = 1;
-        else
-            ++not_moved;
-    }
-    return not_moved;
+    list_clear(pair);
 }
 
 }  // namespace
@@ -159,7 +135,7 @@ void straighten_connector(Connector* c) {
                 c->lock_vertical = 0;
         }
         if (vertical ? o.dx != 0 : o.dy != 0)
-            align_centres(model, mover, vertical);
+            align_pair(model, mover, vertical);
         if (auto_lock) {
             if (was_stiff)
                 c->stiff = 1;
