@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <strings.h>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,6 @@ const int FIRST_INSTALLATION_FILE_COUNT = sizeof FIRST_INSTALLATION_FILES / size
 namespace {
 
 constexpr int PATH_SIZE = 160;
-constexpr int STAGING_TRIES = 10;
 
 // The names a list entry stands for in the current directory: a pattern is
 // expanded by directory search (nothing found is a missing file), a plain
@@ -47,40 +47,12 @@ const char* name_part(const char* path) {
     return name;
 }
 
-// A folder of its own inside directory for the copies on their way.
-bool make_staging(const char* directory, char* staging, int size) {
-    for (int i = 0; i < STAGING_TRIES; ++i) {
-        char name[13];
-        std::snprintf(name, sizeof name, "INSTALL%d.$$$", i);
-        join_path(staging, size, directory, name);
-        if (dos_mkdir(staging) == 0) return true;
-    }
-    return false;
-}
-
-void remove_staging(const char* staging) {
-    if (dos_rmdir(staging) == 0) return;
-    char pattern[PATH_SIZE];
-    join_path(pattern, sizeof pattern, staging, "*.*");
-    std::vector<std::string> left;
-    DosFindData found;
-    for (int error = dos_find_first(pattern, 0, &found); error == 0; error = dos_find_next(&found))
-        left.push_back(found.name);
-    for (const std::string& name : left) {
-        char path[PATH_SIZE];
-        join_path(path, sizeof path, staging, name.c_str());
-        dos_delete(path);
-    }
-    dos_rmdir(staging);
-}
-
 struct Copier {
     const CopyPlan& plan;
-    char staging[PATH_SIZE];
 
     // One copy; false when the installation must stop.
     bool copy(const char* from, const char* directory, const char* name) {
-        if (copy_into_place(from, directory, name, staging) != 0) return false;
+        if (copy_into_place(from, directory, name) != 0) return false;
         return !plan.must_stop();
     }
 
@@ -120,34 +92,20 @@ struct Copier {
 
 }  // namespace
 
-int copy_into_place(const char* from, const char* directory, const char* name, const char* staging) {
-    char staged[PATH_SIZE], target[PATH_SIZE];
-    join_path(staged, sizeof staged, staging, name_part(from));
-    join_path(target, sizeof target, directory, name);
-    if (dos_copy_file(from, staging) != 0) {
-        int error = dos_last_error();
-        dos_delete(staged);
-        return error;
-    }
-    // The complete copy takes the place of the old file.
-    uint8_t attributes;
-    if (dos_get_attributes(target, &attributes) == 0 && dos_delete(target) != 0) {
-        int error = dos_last_error();
-        dos_delete(staged);
-        return error;
-    }
-    if (dos_rename(staged, target) != 0) {
-        int error = dos_last_error();
-        dos_delete(staged);
-        return error;
-    }
+// A copy under the file's own name goes into the directory, so that a
+// program keeps its host name there (the editor stays runnable); another
+// name is the path of the copy.  Either way the layer's copy replaces the
+// file at once and whole: at every instant the old file or the complete new
+// one is there, and a copy cut off leaves only the old one.
+int copy_into_place(const char* from, const char* directory, const char* name) {
+    char target[PATH_SIZE];
+    bool own_name = strcasecmp(name_part(from), name) == 0;
+    if (!own_name) join_path(target, sizeof target, directory, name);
+    if (dos_copy_file(from, own_name ? directory : target) != 0) return dos_last_error();
     return 0;
 }
 
 bool copy_distribution(const CopyPlan& plan) {
-    Copier copier{plan, {}};
-    if (!make_staging(plan.install_dir, copier.staging, sizeof copier.staging)) return false;
-    bool done = copier.run();
-    remove_staging(copier.staging);
-    return done;
+    Copier copier{plan};
+    return copier.run();
 }

@@ -1,7 +1,8 @@
 // Copying the distribution into the installation directory.  Every file is
-// copied by the DOS layer's copy service into a staging folder inside the
-// directory it goes to and then renamed into place, so that a copy cut off
-// part-way never leaves a damaged file under its real name.
+// copied by the DOS layer's copy service, which replaces the file at its
+// place atomically: the old file or the complete new one is there at every
+// instant, so a copy cut off part-way never leaves a damaged or a missing
+// file under its real name, nor anything else beside it.
 #pragma once
 
 // The file lists, in the order they are copied.
@@ -27,7 +28,7 @@ struct CopyPlan {
 // Stops at the first failure, or when must_stop answers true after a file.
 bool copy_distribution(const CopyPlan& plan);
 
-// Copies one file (from, a DOS path) into directory under name, through
-// the staging folder staging (inside the same drive); 0 or a DOS error.
-// An existing file of that name is replaced only by the complete copy.
-int copy_into_place(const char* from, const char* directory, const char* name, const char* staging);
+// Copies one file (from, a DOS path) into directory under name; 0 or a DOS
+// error.  An existing file of that name is replaced only by the complete
+// copy, and is there until then.
+int copy_into_place(const char* from, const char* directory, const char* name);
