@@ -192,18 +192,24 @@ constexpr const char* art[GLYPHS][ROWS] = {
     {".....", ".....", "#####", "...#.", "..#..", ".#...", "#####"},
 };
 
+// The tilde, beyond the font's range: the short names that the disk gives to
+// long file names carry one (LONGNA~1.TNO), and the panel's foot and the file
+// lists show those names in this font.
+constexpr const char* tilde_art[ROWS] = {".....", ".....", ".#..#", "#.##.", ".....", ".....", "....."};
+
 struct FontTable {
-    uint8_t bytes[GLYPHS][8];
+    uint8_t bytes[GLYPHS + 1][8];  // the last one is the tilde
 };
 
 constexpr FontTable build_table() {
     FontTable t{};
-    for (int g = 0; g < GLYPHS; ++g) {
+    for (int g = 0; g <= GLYPHS; ++g) {
+        const char* const* rows = g < GLYPHS ? art[g] : tilde_art;
         t.bytes[g][0] = 0;
         for (int r = 0; r < ROWS; ++r) {
             uint8_t b = 0;
             for (int c = 0; c < 5; ++c)
-                if (art[g][r][c] == '#')
+                if (rows[r][c] == '#')
                     b = static_cast<uint8_t>(b | (0x80 >> c));
             t.bytes[g][r + 1] = b;
         }
@@ -216,6 +222,7 @@ constexpr FontTable table = build_table();
 }  // namespace
 
 const uint8_t* small_font_glyph(int code) {
+    if (code == '~') return table.bytes[GLYPHS];
     if (code < SMALL_FONT_FIRST || code > SMALL_FONT_LAST)
         return nullptr;
     return table.bytes[code - SMALL_FONT_FIRST];

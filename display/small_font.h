@@ -1,5 +1,5 @@
 // The program's own 5 x 7 font for small_text: 8 bytes per character for the
-// codes 32 to 122.  Bytes 1 to 7 are the rows from top to bottom, bit 7 the
+// codes 32 to 122, and the tilde (126) of short file names.  Bytes 1 to 7 are the rows from top to bottom, bit 7 the
 // leftmost of the five columns; byte 0 is not drawn.
 #pragma once
 #include <cstdint>

@@ -109,7 +109,7 @@ bool accepts(int char_class, uint8_t c) {
     if (char_class == CLASS_FILE_NAME) {
         if (c == '\\' || c == ':' || c == '.') return true;
         return c == '!' || (c >= '#' && c <= ')') || c == '-' || (c >= '0' && c <= '9') ||
-               (c >= '@' && c <= 'Z') || c == '_' || c == '`' || (c >= 'a' && c <= 'z');
+               (c >= '@' && c <= 'Z') || c == '_' || c == '`' || (c >= 'a' && c <= 'z') || c == '~';
     }
     if (char_class == CLASS_NUMBER) return (c >= '0' && c <= '9') || c == '.';
     return true;

@@ -12,7 +12,8 @@
 // Character classes: which typed characters are inserted.  Others are
 // ignored (no beep); a refused first key does not count as the first key.
 enum LineEditClass : int {
-    CLASS_FILE_NAME = 0,  // file names: '!', '#'..')', '-', '0'..'9', '@'..'Z', '_', '`', 'a'..'z', '\', ':', '.'
+    CLASS_FILE_NAME = 0,  // file names: '!', '#'..')', '-', '0'..'9', '@'..'Z', '_', '`', 'a'..'z', '\', ':', '.',
+                          // and the '~' of the disk's short names (LONGNA~1)
     CLASS_NUMBER = 1,     // '0'..'9' and '.'
     CLASS_ANY = 3,        // every character that is not an editing key (any other value acts as 3)
     // As CLASS_ANY, but lower-case letters stay as typed: a command for the

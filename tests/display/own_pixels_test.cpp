@@ -130,6 +130,18 @@ TEST_F(OwnPixels, FontIsFiveColumnsWideAndEveryVisibleCharacterHasPixels) {
     }
     EXPECT_EQ(small_font_glyph(123), nullptr);
     EXPECT_EQ(small_font_glyph(31), nullptr);
+    // The tilde of short file names (LONGNA~1) has a glyph of its own, not
+    // the blank of the other codes above 122, and is not the hyphen.
+    const uint8_t* tilde = small_font_glyph('~');
+    ASSERT_NE(tilde, nullptr);
+    EXPECT_EQ(tilde[0], 0);
+    bool any = false;
+    for (int r = 1; r <= 7; ++r) {
+        EXPECT_EQ(tilde[r] & 0x07, 0) << "tilde row " << r;
+        any = any || tilde[r];
+    }
+    EXPECT_TRUE(any);
+    EXPECT_NE(std::vector<uint8_t>(tilde, tilde + 8), std::vector<uint8_t>(small_font_glyph('-'), small_font_glyph('-') + 8));
 }
 
 TEST_F(OwnPixels, SmallTextInReplaceModeAndOnTheHerculesDisplay) {

@@ -87,7 +87,7 @@ uint16_t char_key(char c) {
     case '^': return 0x075E;
     case '\\': return 0x2B5C;
     case ':': return 0x273A;
-    case '~': return 0x2960;
+    case '~': return 0x297E;
     case '{': return 0x1A7B;
     case '!': return 0x0221;
     case '_': return 0x0C5F;
@@ -190,8 +190,10 @@ TEST_P(Toolkit, LineEditorKeysClassesAndLengths) {
          {{char_key(' '), 0}, {char_key('x'), 0}, {ENTER, 0}}, "X", 0, 0},
         {"numbers take digits and the point", "", 5, CLASS_NUMBER, false,
          {{char_key('1'), 0}, {char_key('a'), 0}, {char_key('.'), 0}, {char_key('5'), 0}, {ENTER, 0}}, "1.5", 0, 0},
-        {"file names take the hyphen", "", 8, CLASS_FILE_NAME, false,
-         {{char_key('a'), 0}, {char_key('-'), 0}, {char_key('b'), 0}, {ENTER, 0}}, "A-B", 0, 0},
+        {"file names take the hyphen and the tilde", "", 8, CLASS_FILE_NAME, false,
+         {{char_key('a'), 0}, {char_key('-'), 0}, {char_key('b'), 0}, {char_key('~'), 0}, {char_key('1'), 0},
+          {ENTER, 0}},
+         "A-B~1", 0, 0},
         {"commands keep their case", "", 8, CLASS_COMMAND, false,
          {{char_key('l'), 0}, {char_key('S'), 0}, {char_key(' '), 0}, {char_key('-'), 0}, {char_key('l'), 0},
           {ENTER, 0}},
