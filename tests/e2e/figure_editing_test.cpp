@@ -8,7 +8,8 @@
 // stiff connector pulls its partner, Ctrl with a drag sizes a figure by its
 // corner, the panel's type cell retypes the selection, the figures move as
 // dotted outlines during the drag, and a drag against the border scrolls the
-// view with the figure.  Every run leaves the screen a fresh redraw and the
+// view with the figure; Size run through Choose Feature sizes the
+// selection like its last selected figure.  Every run leaves the screen a fresh redraw and the
 // save a screen that a fresh load draws.
 #include <gtest/gtest.h>
 
@@ -222,6 +223,28 @@ TEST_F(FigureEditing, SizeByDraggingACorner) {
     EXPECT_EQ(geometry(saved_figure("B")), (Geometry{10250, 10300, 40, 120}));
     EXPECT_EQ(settings.default_height, 60);
     EXPECT_EQ(settings.default_width, 180);
+}
+
+// Three figures selected one after another by the select button, then Size
+// run as a person reaches it: Choose Feature (the keypad's +) with the code
+// 52 typed and confirmed.  The last selected gives its size to the others,
+// each about its centre, and becomes the default size; the connector
+// follows.
+TEST_F(FigureEditing, SizeByChooseFeatureGivesTheSelectionTheLastSelectedSize) {
+    Figure* a = figure("A", 100, 100, 40, 80);
+    Figure* b = figure("B", 200, 100, 60, 100);
+    figure("C", 300, 300, 50, 120);
+    new_connector(a, b, 3, 1);
+    write();
+    EditRun r = run("click right 110 110\nclick right 210 110\nclick right 310 310\nmove 100 400\nkey kp+\n"
+                    "click left 126 468\ntype \"52\"\nkey enter\nkey enter\n");
+    EXPECT_TRUE(edit_run_invariants_hold(r));
+    EXPECT_EQ(geometry(saved_figure("A")), (Geometry{10095, 10080, 50, 120}));
+    EXPECT_EQ(geometry(saved_figure("B")), (Geometry{10205, 10090, 50, 120}));
+    EXPECT_EQ(geometry(saved_figure("C")), (Geometry{10300, 10300, 50, 120}));
+    EXPECT_EQ(settings.default_height, 50);
+    EXPECT_EQ(settings.default_width, 120);
+    EXPECT_EQ(list_count(diagram.connectors), 1);
 }
 
 // The panel's first figure slot holds DIAMOND at start.
