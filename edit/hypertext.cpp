@@ -279,6 +279,10 @@ struct HypertextDialog {
     char default_name[81];
     char files[FILE_LIST_SIZE];
     int file_count = -1;  // not listed yet
+    // The figure's text is longer than its field holds: the field shows
+    // its first 80 characters, and the text stays whole unless the field
+    // is edited.
+    bool command_cut = false, link_cut = false;
     CheckBox exec, auto_exec, explode, auto_explode;
     TextField command_field, link_field;
     PushButton ok, cancel;
@@ -300,6 +304,7 @@ void show_link(HypertextDialog& d) {
 // Editing the COMMAND field: EXEC comes on; a field left empty switches
 // EXEC and AUTO-EXEC off.  Called with the pointer hidden.
 void edit_command(HypertextDialog& d) {
+    d.command_cut = false;
     textfield_show(&d.command_field);
     control_set_on(&d.exec);
     dialog_show_pointer();
@@ -317,6 +322,7 @@ void edit_command(HypertextDialog& d) {
 // current directory; a field left empty switches EXPLODE and AUTO-EXPLODE
 // off.  Called with the pointer hidden.
 void edit_link(HypertextDialog& d) {
+    d.link_cut = false;
     control_set_on(&d.explode);
     show_link(d);
     if (d.file_count < 0) d.file_count = diagram_file_names(d.files, FILE_LIST_SIZE);
@@ -374,15 +380,19 @@ void apply(Figure* target, HypertextDialog& d) {
     diagram.modified = 1;
     draw_figure(target);
     target->auto_exec = control_state(&d.auto_exec) ? 1 : 0;
-    if (control_state(&d.exec) && d.command[0]) {
+    if (control_state(&d.exec) && d.command_cut) {
+        // a command read from the file longer than the field, not edited
+    } else if (control_state(&d.exec) && d.command[0]) {
         store_figure_string(target->exec_command, d.command);
     } else {
         store_figure_string(target->exec_command, "");
         target->auto_exec = 0;
     }
     target->auto_explode = control_state(&d.auto_explode) ? 1 : 0;
-    if (control_state(&d.explode) && d.link[0]) {
-        if (!is_valid_path(d.link)) show_message(INVALID_NAME);
+    if (control_state(&d.explode) && (d.link[0] || d.link_cut)) {
+        // A name longer than the field is no valid name; its first 80
+        // characters would name another file.
+        if (d.link_cut || !is_valid_path(d.link)) show_message(INVALID_NAME);
         else if (!force_extension(d.link, "TNO")) show_message(NOT_A_DIAGRAM);
         else store_figure_string(target->explode_file, d.link);
         if (!has_text(target->explode_file)) target->auto_explode = 0;
@@ -406,6 +416,8 @@ int hypertext_dialog() {
     default_link_name(d.default_name);
     copy_80(d.command, target->exec_command);
     copy_80(d.link, target->explode_file);
+    d.command_cut = has_text(target->exec_command) && std::strlen(target->exec_command) > 80;
+    d.link_cut = has_text(target->explode_file) && std::strlen(target->explode_file) > 80;
 
     int16_t top = 0, left = 0;
     dialog_open(top, left, 125, 294, "Hypertext");

@@ -265,6 +265,11 @@ protected:
 
 std::string text_of(const char* s) { return s ? s : "(null)"; }
 
+// 100 characters; and a path of 84 whose first 80 are a valid name too.
+const char LONG_COMMAND[] =
+    "echo 0123456789012345678901234567890123456789012345678901234567890123456789 && del notes.bak";
+const char LONG_LINK[] = "ABCDEFGH\\ABCDEFGH\\ABCDEFGH\\ABCDEFGH\\ABCDEFGH\\ABCDEFGH\\ABCDEFGH\\ABCDEFGH\\ABCDEFGH.TNO";
+
 // Each case: the figure's links before, what is done in the dialog, and
 // the links after OK.
 TEST_F(HypertextDialog, TheBoxesAndFieldsSetTheLinks) {
@@ -350,6 +355,11 @@ TEST_F(HypertextDialog, TheBoxesAndFieldsSetTheLinks) {
              key(KEY_ENTER);
          },
          nullptr, nullptr, 0, 0},
+        // Texts read from a file may be longer than the 80-character fields.
+        {"a command longer than its field is kept whole", LONG_COMMAND, nullptr, 0, 0, [] { auto_exec_box(); },
+         LONG_COMMAND, nullptr, 1, 0},
+        {"a link longer than its field is refused and kept whole", nullptr, LONG_LINK, 0, 0, [] {}, nullptr,
+         LONG_LINK, 0, 0},
     };
     write_file(path("ANOTHER.TNO"), "x");
     write_file(path("OTHER.TNO"), "x");
