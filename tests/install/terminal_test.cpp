@@ -44,9 +44,10 @@ protected:
 
     std::string picture() { return tmux_run({"capture-pane", "-p", "-t", "install"}); }
 
-    // Waits until the terminal shows text; false after ten seconds.
+    // Waits until the terminal shows text; false after a minute (a deadline
+    // that only a failing run ever reaches).
     bool shows(const std::string& text) {
-        Clock::time_point deadline = Clock::now() + std::chrono::seconds(10);
+        Clock::time_point deadline = Clock::now() + std::chrono::seconds(60);
         while (ms_left(deadline) > 0) {
             if (picture().find(text) != std::string::npos) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));

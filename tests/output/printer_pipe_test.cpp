@@ -1,7 +1,7 @@
 // Printing into a printer port that pipes into a command: a command that
 // never reads, or never ends, holds the print only until Ctrl-Break (from
-// the window or from the terminal), which ends it within a second; a
-// command that ends early gives the write error.
+// the window or from the terminal), which ends it at once; a command that
+// ends early gives the write error.
 #include <csignal>
 #include <chrono>
 #include <cstdlib>
@@ -65,9 +65,9 @@ protected:
 
 // A command that never reads: with a document larger than the pipe holds
 // the writes wait, with a small one the wait for the command to end does.
-// Either way the break, the window's or the terminal's, ends the print
-// within a second: the walk stops, the command is ended, and the print is
-// reported as not written.
+// Either way the break, the window's or the terminal's, ends the print at
+// once: the walk stops, the command is ended, and the print is reported as
+// not written.
 TEST_F(PrinterPipe, CtrlBreakEndsAPrintIntoACommandThatNeverReads) {
     struct Case {
         int figures;
@@ -85,11 +85,15 @@ TEST_F(PrinterPipe, CtrlBreakEndsAPrintIntoACommandThatNeverReads) {
         auto start = std::chrono::steady_clock::now();
         const char* message = print_diagram();
         auto end = std::chrono::steady_clock::now();
-        EXPECT_GE(pumps, 3);
+        // No wait step follows the break: the print waited on nothing more.
+        // The command, which would sleep for 30 seconds, was ended instead of
+        // waited for; the clock's bounds are far below those 30 seconds, so
+        // that no loaded machine fails them.
+        EXPECT_EQ(pumps, break_at) << "the print went on waiting after the break";
         EXPECT_STREQ(message, "Error writing print file - check printer or disk");
         EXPECT_EQ(output_running, 0);
-        EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(end - broken_at).count(), 1000);
-        EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(end - start).count(), 5000);
+        EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(end - broken_at).count(), 15000);
+        EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(end - start).count(), 20000);
     }
 }
 

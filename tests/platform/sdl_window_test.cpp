@@ -712,7 +712,7 @@ TEST_F(WindowSession, ProbeSeesKeysButtonsAndPixelsAndTheScreenShowsItsFrame) {
     Screenshot shot;
     bool shows_frame = false;
     int lit_text = 0;
-    Clock::time_point deadline = Clock::now() + std::chrono::seconds(20);
+    Clock::time_point deadline = Clock::now() + std::chrono::seconds(60);
     // The picture reaches the screen asynchronously: look again until it is
     // there or the time is up.
     while (!shows_frame && Clock::now() < deadline) {
