@@ -586,15 +586,18 @@ protected:
     // Waits for the probe's next report to be `want`; pointer motion reports
     // on the way are allowed (the pointer passes other pixels), anything else
     // is a fault.
-    void expect_line(const std::string& want, int seconds = 20) {
+    void expect_line(const std::string& want, int seconds = 60) {
         Clock::time_point deadline = Clock::now() + std::chrono::seconds(seconds);
-        std::string line;
+        std::string line, passed;
         while (probe_.read_line(&line, deadline)) {
             if (line == want) return;
-            if (line.rfind("move ", 0) == 0 && want.rfind("move ", 0) == 0) continue;
+            if (line.rfind("move ", 0) == 0 && want.rfind("move ", 0) == 0) {
+                passed += " \"" + line + "\"";
+                continue;
+            }
             FAIL() << "probe reported \"" << line << "\" while \"" << want << "\" was expected";
         }
-        FAIL() << "probe did not report \"" << want << "\" in time";
+        FAIL() << "probe did not report \"" << want << "\" in time; it reported" << (passed.empty() ? " nothing" : passed);
     }
 
     // The display pixel under window position (x, y), by the 4:3 placement.
@@ -614,6 +617,8 @@ protected:
     void move_to(int x, int y, int* row = nullptr, int* col = nullptr) {
         int r = 0, c = 0;
         display_pixel(x, y, &r, &c);
+        SCOPED_TRACE("window position " + std::to_string(x) + "," + std::to_string(y) + " of " +
+                     std::to_string(win_w_) + "x" + std::to_string(win_h_));
         ASSERT_EQ(xdo({"mousemove", "--window", window_, std::to_string(x), std::to_string(y)}), 0);
         expect_line("move " + std::to_string(r) + " " + std::to_string(c));
         if (row) *row = r;

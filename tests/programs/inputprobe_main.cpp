@@ -113,11 +113,13 @@ int main(int argc, char** argv) {
     mouse_set_row_range(0, static_cast<int16_t>(height - 1));
     mouse_wheel_support();
     mouse_show();
-    std::printf("ready\n");
-    std::fflush(stdout);
-
+    // The state every later report is measured against is taken before the
+    // probe says it is ready: input that comes after "ready" is reported,
+    // never taken silently as the starting state.
     MouseState last = mouse_read();
     MouseState press = last;
+    std::printf("ready\n");
+    std::fflush(stdout);
     for (;;) {
         if (host_take_quit_request()) {
             if (pause) clock_delay_ms(1000);
