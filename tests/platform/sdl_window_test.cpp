@@ -747,7 +747,11 @@ TEST_F(WindowSession, ProbeSeesKeysButtonsAndPixelsAndTheScreenShowsItsFrame) {
 // scan code stays the physical key's, and with Alt a letter is the US key
 // of that letter.  Dead keys compose as the host composes them.
 TEST_F(WindowSession, ProbeGetsTheCharactersOfGermanAndFrenchLayouts) {
+    // The probe reports the shift flags of the moment it reads a key, so a
+    // step's modifier (an X key name) is held until the probe has reported
+    // the step's keys: a chord let go at once could be over by then.
     struct Step {
+        std::string held;
         std::vector<std::string> xdotool;
         std::vector<std::string> lines;
     };
@@ -757,18 +761,18 @@ TEST_F(WindowSession, ProbeGetsTheCharactersOfGermanAndFrenchLayouts) {
     };
     const Layout layouts[] = {
         {"de",
-         {{{"type", "z\xC3\xA4y"}, {"key 157A flags 00", "key 2884 flags 00", "key 2C79 flags 00"}},
-          {{"key", "dead_circumflex", "a"}, {"key 1E83 flags 00"}},  // a-circumflex on the A key
-          {{"type", "@"}, {"key 1040 flags 08"}},                     // AltGr and Q
-          {{"key", "alt+z", "alt+s"}, {"key 2C00 flags 08", "key 1F00 flags 08"}}}},
+         {{"", {"type", "z\xC3\xA4y"}, {"key 157A flags 00", "key 2884 flags 00", "key 2C79 flags 00"}},
+          {"", {"key", "dead_circumflex", "a"}, {"key 1E83 flags 00"}},  // a-circumflex on the A key
+          {"ISO_Level3_Shift", {"key", "q"}, {"key 1040 flags 08"}},    // AltGr and Q: @
+          {"Alt_L", {"key", "z", "s"}, {"key 2C00 flags 08", "key 1F00 flags 08"}}}},
         // A French keyboard has no a-umlaut key: it is the dead diaeresis
         // and A (xdotool would lend a spare key the character for a moment,
         // which a program may read after it was taken back).
         {"fr",
-         {{{"type", "z"}, {"key 117A flags 00"}},
-          {{"key", "dead_diaeresis", "a"}, {"key 1084 flags 00"}},  // a-umlaut on the A key
-          {{"type", "y"}, {"key 1579 flags 00"}},
-          {{"key", "alt+a", "alt+w", "alt+s"}, {"key 1E00 flags 08", "key 1100 flags 08", "key 1F00 flags 08"}}}},
+         {{"", {"type", "z"}, {"key 117A flags 00"}},
+          {"", {"key", "dead_diaeresis", "a"}, {"key 1084 flags 00"}},  // a-umlaut on the A key
+          {"", {"type", "y"}, {"key 1579 flags 00"}},
+          {"Alt_L", {"key", "a", "w", "s"}, {"key 1E00 flags 08", "key 1100 flags 08", "key 1F00 flags 08"}}}},
     };
     for (const Layout& layout : layouts) {
         SCOPED_TRACE(layout.name);
@@ -776,8 +780,14 @@ TEST_F(WindowSession, ProbeGetsTheCharactersOfGermanAndFrenchLayouts) {
         start_probe();
         ASSERT_FALSE(HasFatalFailure());
         for (const Step& step : layout.steps) {
-            ASSERT_EQ(xdo(step.xdotool), 0);
+            if (!step.held.empty()) {
+                ASSERT_EQ(xdo({"keydown", step.held}), 0);
+            }
+            EXPECT_EQ(xdo(step.xdotool), 0);
             for (const std::string& line : step.lines) expect_line(line);
+            if (!step.held.empty()) {
+                EXPECT_EQ(xdo({"keyup", step.held}), 0);
+            }
             ASSERT_FALSE(HasFatalFailure());
         }
         end_probe();

@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -182,12 +183,31 @@ protected:
         ASSERT_EQ(xdo({"click", "1"}), 0);
     }
 
+    // Types key with modifier (an X key name, as "Control_L") held until
+    // done() says the editor has acted on it; false when it has not.  The
+    // editor takes Ctrl and Alt from the shift state of the moment it reads
+    // the key, as the BIOS keeps it, so a chord typed and let go at once can
+    // be over before a busy editor reads its key, which is then a plain key.
+    bool chord(const std::string& modifier, const std::string& key, const std::function<bool()>& done) {
+        if (xdo({"keydown", modifier}) != 0) return false;
+        bool acted = xdo({"key", key}) == 0 && done();
+        EXPECT_EQ(xdo({"keyup", modifier}), 0);
+        return acted;
+    }
+
+    // Alt+S saves: the title loses its mark of unsaved changes.
+    void save_with_alt_s(const std::string& saved_name) {
+        std::string name;
+        EXPECT_TRUE(chord("Alt_L", "s", [&] { return wait_for_name(saved_name, &name); })) << name;
+    }
+
     // Ctrl+Esc ends the editor, status 0, nothing on its output.
     void end_editor(Child* editor) {
         ASSERT_EQ(xdo({"windowfocus", "--sync", window_}), 0);
-        ASSERT_EQ(xdo({"key", "ctrl+Escape"}), 0);
         std::string output;
-        ASSERT_TRUE(editor->read_all(&output, Clock::now() + std::chrono::seconds(30))) << "the editor did not end";
+        ASSERT_TRUE(chord("Control_L", "Escape",
+                          [&] { return editor->read_all(&output, Clock::now() + std::chrono::seconds(60)); }))
+            << "the editor did not end";
         EXPECT_EQ(editor->wait_exit(), 0) << output;
         EXPECT_EQ(output, "");
     }
@@ -248,20 +268,9 @@ TEST_F(EditorWindow, OpensOnTheEmptyDiagramShowsItsFrameAndCtrlEscEnds) {
                                     << ", panel grey " << look.panel_grey << " black " << look.panel_black << "/"
                                     << look.panel_samples;
 
-    // Ctrl+Esc ends the editor at once: status 0, nothing written.  The
-    // editor takes Ctrl from the shift state of the moment it reads the key,
-    // as the BIOS keeps it, so Ctrl is held until the editor has ended: a
-    // chord typed and let go at once can be over before a busy editor reads
-    // its Esc, which is then a plain Esc.
-    ASSERT_EQ(xdo({"windowfocus", "--sync", window_}), 0);
-    ASSERT_EQ(xdo({"keydown", "Control_L"}), 0);
-    ASSERT_EQ(xdo({"key", "Escape"}), 0);
-    std::string output;
-    bool ended = editor.read_all(&output, Clock::now() + std::chrono::seconds(60));
-    EXPECT_EQ(xdo({"keyup", "Control_L"}), 0);
-    ASSERT_TRUE(ended) << "the editor did not end";
-    EXPECT_EQ(editor.wait_exit(), 0) << output;
-    EXPECT_EQ(output, "");
+    // Ctrl+Esc ends the editor at once: status 0, nothing written.
+    end_editor(&editor);
+    ASSERT_FALSE(HasFatalFailure());
     struct stat st;
     EXPECT_NE(stat((work_ + "/TANO.TNO").c_str(), &st), 0) << "the diagram was written";
 }
@@ -284,8 +293,7 @@ TEST_F(EditorWindow, TitleNamesTheDiagramAndMarksUnsavedChangesAndTheIconIsSet) 
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_TRUE(wait_for_name("*CHART.TNO - TANODRAW", &name)) << name;
     ASSERT_EQ(xdo({"windowfocus", "--sync", window_}), 0);
-    ASSERT_EQ(xdo({"key", "alt+s"}), 0);
-    EXPECT_TRUE(wait_for_name("CHART.TNO - TANODRAW", &name)) << name;
+    save_with_alt_s("CHART.TNO - TANODRAW");
     struct stat st;
     EXPECT_EQ(stat((work_ + "/CHART.TNO").c_str(), &st), 0) << "Alt+S wrote nothing";
     end_editor(&editor);
@@ -315,8 +323,7 @@ TEST_F(EditorWindow, AltEnterFillsTheScreenAndGivesTheWindowBack) {
 
     ASSERT_EQ(xdo({"key", "alt+Return"}), 0);
     EXPECT_TRUE(wait_for_geometry(x, y, w, h)) << win_x_ << "," << win_y_ << " " << win_w_ << "x" << win_h_;
-    ASSERT_EQ(xdo({"key", "alt+s"}), 0);
-    EXPECT_TRUE(wait_for_name("CHART.TNO - TANODRAW", &name)) << name;
+    save_with_alt_s("CHART.TNO - TANODRAW");
     end_editor(&editor);
 
     Child full;
@@ -370,8 +377,7 @@ TEST_F(EditorWindow, TypingAndAltSOnGermanAndFrenchKeyboards) {
         for (const std::vector<std::string>& typing : layout.typing) ASSERT_EQ(xdo(typing), 0);
         ASSERT_EQ(xdo({"key", "Escape"}), 0);
         ASSERT_TRUE(wait_for_name("*" + chart + ".TNO - TANODRAW", &name)) << name;
-        ASSERT_EQ(xdo({"key", "alt+s"}), 0);
-        EXPECT_TRUE(wait_for_name(chart + ".TNO - TANODRAW", &name)) << name;
+        save_with_alt_s(chart + ".TNO - TANODRAW");
         EXPECT_EQ(saved_texts(work_ + "/" + chart + ".TNO"), std::vector<std::string>{"zy"});
         end_editor(&editor);
     }
