@@ -4,12 +4,16 @@
 #include "output/output_driver.h"
 
 #include <algorithm>
-#include <cfloat>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <link.h>
+#if defined(__SSE2__) && defined(__x86_64__)
+#include <emmintrin.h>
+#endif
+#include <vector>
 
 #include "model/objects.h"
 #include "output/print_setup.h"
@@ -44,7 +48,9 @@ void discard_waiting_key() {
 
 // ---------------------------------------------------------------- writing
 
-void output_write(const char* bytes, size_t count) {
+namespace {
+
+inline void hand_on(const char* bytes, size_t count) {
     if (output_capture) {
         output_capture->append(bytes, count);
     } else if (output_stream) {
@@ -52,120 +58,375 @@ void output_write(const char* bytes, size_t count) {
     }
 }
 
+}  // namespace
+
+void output_write(const char* bytes, size_t count) { hand_on(bytes, count); }
+
 // The drivers' formats use only %d, %s, %% and %W.Pf with up to three
-// decimals.  Those are formatted here, exactly as the C library prints them
-// (the number times 10^P is exact in long double, and rounding it to the
-// nearest integer, ties to even, is what printf does with the exact binary
-// value); any other format goes to vsnprintf.
+// decimals.  A format is taken apart once, the first time it is written,
+// into its literal runs and conversions, and kept by its address when it is
+// a string literal of the program (one in a buffer is taken apart at every
+// call); every later call only copies the runs and formats the values,
+// exactly as the C library prints them.  A format with any other
+// conversion goes to vsnprintf whole, and a number too large or not finite
+// for the fixed-point path to snprintf alone.
 namespace {
 
-struct Conversion {
-    int width, precision;
-    char conversion;
+// One step of a format: the literal bytes before a conversion, then the
+// conversion ('f', 'd', 's', '%', or 0 for the end of the format).
+struct Step {
+    uint16_t literal;
+    uint8_t conversion;
+    uint8_t width;
+    int8_t precision;
+    uint8_t directive;  // the length of the conversion's own text ("%4.2f": 5)
 };
 
-// Reads the conversion after a '%'; false when it is not one of ours.
-bool read_conversion(const char*& p, Conversion* conv) {
-    conv->width = 0;
-    conv->precision = -1;
-    while (*p >= '0' && *p <= '9') conv->width = conv->width * 10 + (*p++ - '0');
-    if (*p == '.') {
-        p++;
-        conv->precision = 0;
-        while (*p >= '0' && *p <= '9') conv->precision = conv->precision * 10 + (*p++ - '0');
+constexpr size_t MAX_STEPS = 24;
+constexpr size_t MAX_LITERAL = 60000;
+
+// The most bytes one conversion of a number gives (a field is narrower than
+// 64, a number of the fast path has at most 16 digits, a sign, a point and
+// 3 decimals).
+constexpr size_t NUMBER_ROOM = 96;
+// Bytes a literal run may be copied beyond its end (a short one is copied
+// as 32 bytes, a longer one in pieces of 16).
+constexpr size_t OVERRUN = 32;
+
+struct Compiled {
+    const char* format = nullptr;
+    bool fast = false;  // every conversion is one of ours
+    uint8_t steps = 0;
+    Step step[MAX_STEPS];
+    std::string text;   // the format's bytes, and OVERRUN more
+    size_t bound = 0;   // the most bytes it gives, without those of its strings
+};
+
+Compiled compile(const char* format) {
+    Compiled c;
+    c.format = format;
+    c.text = format;
+    c.text.append(OVERRUN, 0);
+    const char* p = format;
+    for (;;) {
+        const char* percent = std::strchr(p, '%');
+        const char* end = percent ? percent : p + std::strlen(p);
+        if (c.steps == MAX_STEPS || (size_t)(end - p) > MAX_LITERAL) return c;
+        Step& s = c.step[c.steps++];
+        s.literal = (uint16_t)(end - p);
+        c.bound += s.literal;
+        s.conversion = 0;
+        s.width = 0;
+        s.precision = -1;
+        s.directive = 0;
+        if (!percent) break;
+        const char* q = percent + 1;
+        int width = 0, precision = -1;
+        while (*q >= '0' && *q <= '9' && width < 1000) width = width * 10 + (*q++ - '0');
+        if (*q == '.') {
+            q++;
+            precision = 0;
+            while (*q >= '0' && *q <= '9' && precision < 1000) precision = precision * 10 + (*q++ - '0');
+        }
+        const char conversion = *q;
+        bool ours = (conversion == 'f' && precision >= 0 && precision <= 3 && width < 64) ||
+                    ((conversion == 'd' || conversion == 's') && precision < 0 && width < 64) ||
+                    (conversion == '%' && width == 0 && precision < 0);
+        if (!ours) return c;
+        s.conversion = (uint8_t)conversion;
+        if (conversion != 's') c.bound += NUMBER_ROOM;
+        s.width = (uint8_t)width;
+        s.precision = (int8_t)precision;
+        s.directive = (uint8_t)(q + 1 - percent);
+        p = q + 1;
     }
-    conv->conversion = *p;
-    if (*p) p++;
-    switch (conv->conversion) {
-    case 'f': return conv->precision >= 0 && conv->precision <= 3 && conv->width < 64;
-    case 'd': case 's': return conv->precision < 0 && conv->width < 64;
-    case '%': return conv->width == 0 && conv->precision < 0;
-    default: return false;
-    }
+    c.fast = true;
+    return c;
 }
 
-bool fast_format(const char* format) {
-    static_assert(LDBL_MANT_DIG >= 64, "the fixed-point formatting needs an extended long double");
-    for (const char* p = format; *p;) {
-        if (*p++ != '%') continue;
-        Conversion conv;
-        if (!read_conversion(p, &conv)) return false;
-    }
-    return true;
+// Whether a format lies in the program's read-only data, where string
+// literals live: only those are kept by their address (a format in a
+// buffer may change under the same address).
+bool in_read_only_data(const char* format) {
+    struct Range {
+        uintptr_t begin, end;
+    };
+    static std::vector<Range> ranges = [] {
+        std::vector<Range> found;
+        dl_iterate_phdr(
+            [](struct dl_phdr_info* info, size_t, void* data) {
+                auto* list = static_cast<std::vector<Range>*>(data);
+                for (int i = 0; i < info->dlpi_phnum; i++) {
+                    const ElfW(Phdr)& h = info->dlpi_phdr[i];
+                    if (h.p_type == PT_LOAD && !(h.p_flags & PF_W))
+                        list->push_back({info->dlpi_addr + h.p_vaddr, info->dlpi_addr + h.p_vaddr + h.p_memsz});
+                }
+                return 0;
+            },
+            &found);
+        return found;
+    }();
+    uintptr_t a = reinterpret_cast<uintptr_t>(format);
+    for (const Range& r : ranges)
+        if (a >= r.begin && a < r.end) return true;
+    return false;
 }
 
-// Collects the bytes of one formatted write and hands them on in pieces.
+// The formats of the read-only data seen so far, by their address (a
+// format is looked for in PROBES slots from the one its address gives;
+// when all are taken by others, it takes the first of them).
+constexpr size_t CACHE_SLOTS = 1024;
+constexpr size_t PROBES = 8;
+Compiled cache[CACHE_SLOTS];
+
+const Compiled& compiled(const char* format) {
+    uintptr_t a = reinterpret_cast<uintptr_t>(format);
+    size_t first = (size_t)((a * 0x9E3779B97F4A7C15ull) >> 40) % CACHE_SLOTS;
+    for (size_t i = 0; i < PROBES; i++) {
+        Compiled& c = cache[(first + i) % CACHE_SLOTS];
+        if (c.format == format) return c;
+        if (c.format == nullptr) break;
+    }
+    static Compiled once;
+    once = compile(format);
+    if (!in_read_only_data(format)) {
+        once.format = nullptr;
+        return once;
+    }
+    for (size_t i = 0; i < PROBES; i++) {
+        Compiled& c = cache[(first + i) % CACHE_SLOTS];
+        if (c.format == nullptr) return c = once;
+    }
+    return cache[first] = once;
+}
+
+// The formatted bytes of one call, handed on when the buffer fills and at
+// the end.
 struct Writer {
-    char buffer[1024];
-    size_t used = 0;
+    char buffer[4096];
+    char* out = buffer;
     void flush() {
-        output_write(buffer, used);
-        used = 0;
+        hand_on(buffer, (size_t)(out - buffer));
+        out = buffer;
     }
-    void put(char c) {
-        if (used == sizeof buffer) flush();
-        buffer[used++] = c;
+    void room(size_t n) {
+        if ((size_t)(buffer + sizeof buffer - out) < n) flush();
     }
-    void pad(int n) {
-        while (n-- > 0) put(' ');
-    }
-    void put_digits(unsigned long long n, int at_least, int point) {
-        char digits[32];
-        int length = 0;
-        do {
-            digits[length++] = (char)('0' + n % 10);
-            n /= 10;
-        } while (n);
-        while (length < at_least) digits[length++] = '0';
-        for (int i = length - 1; i >= 0; i--) {
-            put(digits[i]);
-            if (i == point && point > 0) put('.');
+    void bytes(const char* s, size_t n) {
+        if ((size_t)(buffer + sizeof buffer - out) < n) {
+            flush();
+            if (n > sizeof buffer) {
+                hand_on(s, n);
+                return;
+            }
         }
-    }
-    static int digit_count(unsigned long long n) {
-        int count = 1;
-        while (n >= 10) {
-            n /= 10;
-            count++;
-        }
-        return count;
-    }
-    // %W.Pf: false for a value the fast path does not take.
-    bool fixed(double v, const Conversion& conv) {
-        if (!std::isfinite(v) || std::fabs(v) >= 1e15) return false;
-        static const long double powers[] = {1.0L, 10.0L, 100.0L, 1000.0L};
-        long double rounded = std::rint((long double)v * powers[conv.precision]);
-        unsigned long long n = (unsigned long long)std::fabs(rounded);
-        const bool negative = std::signbit(v);
-        int digits = std::max(digit_count(n), conv.precision + 1);
-        pad(conv.width - (negative + digits + (conv.precision > 0)));
-        if (negative) put('-');
-        put_digits(n, conv.precision + 1, conv.precision);
-        return true;
-    }
-    void integer(int v, const Conversion& conv) {
-        unsigned long long n = v < 0 ? 0ULL - (unsigned long long)(long long)v : (unsigned long long)v;
-        pad(conv.width - ((v < 0) + digit_count(n)));
-        if (v < 0) put('-');
-        put_digits(n, 1, 0);
-    }
-    void text(const char* s, const Conversion& conv) {
-        if (!s) s = "(null)";
-        pad(conv.width - (int)std::strlen(s));
-        while (*s) put(*s++);
+        std::memcpy(out, s, n);
+        out += n;
     }
 };
 
-void slow_printf(const char* format, va_list args) {
-    char buffer[512];
+const char two_digits[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+inline int digit_count(uint64_t n) {
+    int count = 1;
+    while (n >= 10000) {
+        n /= 10000;
+        count += 4;
+    }
+    return count + (n >= 10) + (n >= 100) + (n >= 1000);
+}
+
+// The count decimal digits of n (which has no more) at out; returns their
+// end.  Bytes up to 4 beyond them may be written.  Numbers below 10000
+// (nearly all that the drivers write) are put together in a register and
+// stored at once.
+inline char* put_digits(char* out, uint64_t n, int count) {
+    if (n < 10000) {
+        uint16_t high, low;
+        std::memcpy(&high, two_digits + 2 * (n / 100), 2);
+        std::memcpy(&low, two_digits + 2 * (n % 100), 2);
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+        uint32_t four = (uint32_t)high | (uint32_t)low << 16;
+        four >>= 8 * (4 - count);
+        std::memcpy(out, &four, 4);
+#else
+        char four[4];
+        std::memcpy(four, &high, 2);
+        std::memcpy(four + 2, &low, 2);
+        for (int i = 0; i < count; i++) out[i] = four[4 - count + i];
+#endif
+        return out + count;
+    }
+    char* end = out + count;
+    char* at = end;
+    while (n >= 100) {
+        at -= 2;
+        std::memcpy(at, two_digits + 2 * (n % 100), 2);
+        n /= 100;
+    }
+    if (n >= 10) std::memcpy(at - 2, two_digits + 2 * n, 2);
+    else at[-1] = (char)('0' + n);
+    return end;
+}
+
+const char blanks[] = "                                                                ";  // 64
+
+// The start of a field at out: blanks up to width for length characters,
+// then the sign.  Returns where the digits go.
+inline char* field_start(char* out, int width, int length, bool negative) {
+    int pad = width - length;
+    pad = pad > 0 ? pad : 0;
+    std::memcpy(out, blanks, 16);
+    if (width > 16) std::memcpy(out, blanks, 64);
+    out += pad;
+    *out = '-';
+    return out + negative;
+}
+
+// |v| rounded to an integer in the floating-point unit's mode (to the
+// nearest, ties to even), for |v| below 2^52.
+inline uint64_t round_to_integer(double v) {
+#if defined(__SSE2__) && defined(__x86_64__)
+    return (uint64_t)_mm_cvtsd_si64(_mm_set_sd(v));
+#else
+    return (uint64_t)std::llrint(v);
+#endif
+}
+
+// The four decimal digits of n (below 10000, with leading zeros) as the
+// bytes of an integer, the first digit in the lowest byte.
+inline uint64_t four_digits(uint64_t n) {
+    uint16_t high, low;
+    std::memcpy(&high, two_digits + 2 * (n / 100), 2);
+    std::memcpy(&low, two_digits + 2 * (n % 100), 2);
+    return (uint64_t)high | (uint64_t)low << 16;
+}
+
+// %W.Pf of v at out (with room for NUMBER_ROOM bytes); null when v is not
+// finite or |v| × 10^P is 2^52 or more.  printf rounds the exact binary
+// value of v to P decimals, a tie to the even neighbour: |v| × 10^P is
+// rounded to the nearest integer, ties to even, and only when that product
+// lands exactly halfway does its rounding error (which fma gives exactly)
+// decide the side.  A number below 10000 (nearly all that the drivers
+// write) is put together in a register, its text stored at once.
+template <int P>
+inline char* put_fixed(char* out, double v, int width) {
+    constexpr uint64_t scale = P == 0 ? 1 : P == 1 ? 10 : P == 2 ? 100 : 1000;
+    const double magnitude = std::fabs(v);
+    const double product = magnitude * (double)scale;
+    if (!(product < 4503599627370496.0)) return nullptr;  // 2^52; NaN and infinities too
+    uint64_t n = round_to_integer(product);
+    const double rest = product - (double)n;  // exact
+    if (__builtin_expect(rest == 0.5 || rest == -0.5, 0)) {
+        const double error = std::fma(magnitude, (double)scale, -product);  // |v| × scale − product, exactly
+        if (rest == 0.5 && error > 0) n += 1;
+        else if (rest == -0.5 && error < 0) n -= 1;
+    }
+    const bool negative = std::signbit(v);
+    const uint64_t whole = n / scale;
+    const unsigned fraction = (unsigned)(n % scale);
+    constexpr int decimals = P == 0 ? 0 : P + 1;  // the point and the digits after it
+    const int count = digit_count(whole);
+    out = field_start(out, width, count + decimals + negative, negative);
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    if (whole < 10000) {
+        uint64_t text = four_digits(whole);
+        if (P > 0) text |= (uint64_t)'.' << 32;
+        if (P == 1) text |= (uint64_t)('0' + fraction) << 40;
+        if (P == 2) {
+            uint16_t pair;
+            std::memcpy(&pair, two_digits + 2 * fraction, 2);
+            text |= (uint64_t)pair << 40;
+        }
+        if (P == 3) {
+            uint16_t pair;
+            std::memcpy(&pair, two_digits + 2 * (fraction % 100), 2);
+            text |= (uint64_t)('0' + fraction / 100) << 40 | (uint64_t)pair << 48;
+        }
+        text >>= 8 * (4 - count);
+        std::memcpy(out, &text, 8);
+        return out + count + decimals;
+    }
+#endif
+    out = put_digits(out, whole, count);
+    if (P > 0) *out++ = '.';
+    if (P == 1) *out++ = (char)('0' + fraction);
+    if (P == 2) {
+        std::memcpy(out, two_digits + 2 * fraction, 2);
+        out += 2;
+    }
+    if (P == 3) {
+        *out++ = (char)('0' + fraction / 100);
+        std::memcpy(out, two_digits + 2 * (fraction % 100), 2);
+        out += 2;
+    }
+    return out;
+}
+
+inline char* put_fixed(char* out, double v, int width, int precision) {
+    switch (precision) {
+    case 0: return put_fixed<0>(out, v, width);
+    case 1: return put_fixed<1>(out, v, width);
+    case 2: return put_fixed<2>(out, v, width);
+    default: return put_fixed<3>(out, v, width);
+    }
+}
+
+inline char* put_int(char* out, int v, int width) {
+    const uint64_t n = v < 0 ? 0 - (uint64_t)(int64_t)v : (uint64_t)v;
+    const int count = digit_count(n);
+    out = field_start(out, width, count + (v < 0), v < 0);
+    return put_digits(out, n, count);
+}
+
+// %Ws at out; returns the end.  The text is copied byte by byte (most are
+// a few characters), the writer flushed whenever it fills.
+char* put_string(Writer& w, char* out, const char* s, int width) {
+    if (!s) s = "(null)";
+    if (width > 0) {
+        size_t length = std::strlen(s);
+        if ((size_t)width > length) {
+            w.out = out;
+            w.room(NUMBER_ROOM);
+            out = w.out;
+            for (size_t pad = (size_t)width - length; pad > 0; pad--) *out++ = ' ';
+        }
+    }
+    char* limit = w.buffer + sizeof w.buffer;
+    while (char c = *s++) {
+        if (out == limit) {
+            w.out = out;
+            w.flush();
+            out = w.out;
+        }
+        *out++ = c;
+    }
+    return out;
+}
+
+// One conversion by snprintf: the text of its directive and its value.
+void put_by_snprintf(Writer& w, const char* directive, size_t length, double value) {
+    char one[80], piece[400];
+    if (length >= sizeof one) return;
+    std::memcpy(one, directive, length);
+    one[length] = 0;
+    int n = std::snprintf(piece, sizeof piece, one, value);
+    if (n > 0) w.bytes(piece, std::min((size_t)n, sizeof piece - 1));
+}
+
+// A whole format by vsnprintf.
+void put_by_vsnprintf(const char* format, va_list args) {
+    char small[512];
     va_list again;
     va_copy(again, args);
-    int n = std::vsnprintf(buffer, sizeof buffer, format, args);
-    if (n >= 0 && (size_t)n < sizeof buffer) {
-        output_write(buffer, (size_t)n);
+    int n = std::vsnprintf(small, sizeof small, format, args);
+    if (n >= 0 && (size_t)n < sizeof small) {
+        output_write(small, (size_t)n);
     } else if (n >= 0) {
-        char* big = static_cast<char*>(std::malloc((size_t)n + 1));
-        if (big) {
+        if (char* big = static_cast<char*>(std::malloc((size_t)n + 1))) {
             std::vsnprintf(big, (size_t)n + 1, format, again);
             output_write(big, (size_t)n);
             std::free(big);
@@ -177,40 +438,72 @@ void slow_printf(const char* format, va_list args) {
 }  // namespace
 
 void output_printf(const char* format, ...) {
+    const Compiled& c = compiled(format);
+    if (c.fast && c.steps == 1) {
+        // Text without conversions goes out as it is.
+        hand_on(c.text.data(), c.step[0].literal);
+        return;
+    }
     va_list args;
     va_start(args, format);
-    if (!fast_format(format)) {
-        slow_printf(format, args);
+    if (!c.fast) {
+        put_by_vsnprintf(format, args);
         va_end(args);
         return;
     }
-    // The pieces go out as they are formatted; a value the fast path
-    // cannot take is printed by snprintf alone, with its conversion.
+    // The writer has room for all but the strings from here on, so the
+    // bytes go in without checks (at out, handed back to the writer around
+    // anything that may flush it); a string or a number the C library
+    // formats makes room again after it.
     Writer w;
-    for (const char* p = format; *p;) {
-        if (*p != '%') {
-            w.put(*p++);
-            continue;
+    const size_t needed = c.bound + OVERRUN;
+    const bool room_for_all = needed <= sizeof w.buffer;
+    const char* p = format;
+    const char* text = c.text.data();
+    char* out = w.out;
+    for (size_t i = 0; i < c.steps; i++) {
+        const Step& s = c.step[i];
+        if (room_for_all) {
+            std::memcpy(out, text, 32);
+            for (size_t k = 32; k < s.literal; k += 16) std::memcpy(out + k, text + k, 16);
+            out += s.literal;
+        } else {
+            w.out = out;
+            w.bytes(text, s.literal);
+            w.room(NUMBER_ROOM);
+            out = w.out;
         }
-        const char* start = p++;
-        Conversion conv;
-        read_conversion(p, &conv);
-        switch (conv.conversion) {
-        case '%': w.put('%'); break;
-        case 'd': w.integer(va_arg(args, int), conv); break;
-        case 's': w.text(va_arg(args, const char*), conv); break;
-        default: {
-            double v = va_arg(args, double);
-            if (!w.fixed(v, conv)) {
-                char one[80], piece[400];
-                std::snprintf(one, sizeof one, "%.*s", (int)(p - start), start);
-                int n = std::snprintf(piece, sizeof piece, one, v);
-                for (int i = 0; i < n && i < (int)sizeof piece - 1; i++) w.put(piece[i]);
+        p += s.literal;
+        text += s.literal;
+        switch (s.conversion) {
+        case 'f': {
+            const double v = va_arg(args, double);
+            if (char* end = put_fixed(out, v, s.width, s.precision)) {
+                out = end;
+            } else {
+                w.out = out;
+                put_by_snprintf(w, p, s.directive, v);
+                if (room_for_all) w.room(needed);
+                out = w.out;
             }
             break;
         }
+        case 'd': out = put_int(out, va_arg(args, int), s.width); break;
+        case 's':
+            out = put_string(w, out, va_arg(args, const char*), s.width);
+            if (room_for_all && (size_t)(w.buffer + sizeof w.buffer - out) < needed) {
+                w.out = out;
+                w.flush();
+                out = w.out;
+            }
+            break;
+        case '%': *out++ = '%'; break;
+        default: break;
         }
+        p += s.directive;
+        text += s.directive;
     }
+    w.out = out;
     w.flush();
     va_end(args);
 }

@@ -141,4 +141,8 @@ void size_to_points(int height, int width, float* w, float* h);
 // ---------------------------------------------------------------- writing, for the drivers
 
 void output_write(const char* bytes, size_t count);
+
+// Writes as printf(format, ...) writes.  The drivers' conversions (%d, %s,
+// %% and %W.Pf with up to three decimals) are formatted without the C
+// library.
 void output_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
