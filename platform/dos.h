@@ -276,3 +276,6 @@ int dos_test_host_call_count();                  // calls counted so far
 const char* dos_test_host_call_name(int index);  // of call 1, 2, ...; null beyond
 // The prefix of the host names of the temporary files of replacements.
 extern const char* const DOS_REPLACE_TEMP_PREFIX;
+// How many times the layer has read a host folder's entries so far (the
+// folder cache reads a folder again only when it changed).
+long dos_test_folder_reads();

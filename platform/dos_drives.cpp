@@ -296,5 +296,6 @@ int dos_full_path(const char* path, char* buffer, size_t size) {
 void dos_reinitialize() {
     reset_drives();
     reset_environment();
+    forget_listings();
     ensure_initialized();
 }

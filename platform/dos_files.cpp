@@ -57,6 +57,48 @@ int allocate_handle() {
     return fail_minus1(DOS_E_TOO_MANY_FILES);
 }
 
+namespace {
+
+// Only ordinary files opened one way are buffered; devices, the console
+// and files open for reading and writing go to the host as they are.
+bool buffers_reads(const Handle* h) { return h->device == DEV_NONE && h->fd >= 0 && h->readable && !h->writable; }
+bool buffers_writes(const Handle* h) { return h->device == DEV_NONE && h->fd >= 0 && h->writable && !h->readable; }
+
+// Writes bytes at the descriptor's position; false when the host refused
+// some of them (a full disk).  The count written goes to *written.
+bool write_all(int fd, const unsigned char* p, size_t bytes, size_t* written) {
+    size_t done = 0;
+    while (done < bytes) {
+        ssize_t n = host_write(fd, p + done, bytes - done);
+        if (n > 0) {
+            done += static_cast<size_t>(n);
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else {
+            break;
+        }
+    }
+    *written = done;
+    return done == bytes;
+}
+
+}  // namespace
+
+int flush_writes(Handle* h) {
+    if (!h || !buffers_writes(h) || h->buffer_used == 0) return h ? h->write_error : 0;
+    size_t written = 0;
+    bool ok = write_all(h->fd, h->buffer.data(), h->buffer_used, &written);
+    h->buffer_used = 0;
+    if (!ok && !h->write_error) h->write_error = DOS_E_WRITE_FAULT;
+    return h->write_error;
+}
+
+void flush_all_writes() {
+    init_handles();
+    for (Handle& h : handles)
+        if (h.used && h.buffer_used > 0 && buffers_writes(&h)) flush_writes(&h);
+}
+
 // Resolves for creating: when a folder on the way is missing and the path
 // lies in the user's configuration folder that was never written, that
 // folder is created and the path resolved again.
@@ -92,6 +134,7 @@ bool last_component_device(const char* path, int* device) {
 // file is never opened.
 int open_handle(const char* path, bool readable, bool writable, bool create, bool truncate, uint8_t attributes,
                 bool exclusive = false) {
+    flush_all_writes();  // a file opened now holds what was written to it
     int device;
     if (last_component_device(path, &device)) {
         DosPath parsed;
@@ -172,45 +215,6 @@ std::string host_name_of(const std::string& host) {
     return slash == std::string::npos ? host : host.substr(slash + 1);
 }
 
-// Bumped by every change the layer makes to a folder, so that a directory
-// search does not go on from a stale listing.
-unsigned change_generation = 0;
-
-// The listing a directory search goes on from, kept between calls while the
-// folder is unchanged.
-struct SearchCache {
-    std::string host_dir;
-    struct timespec mtime{};
-    struct timespec ctime{};
-    ino_t inode = 0;
-    unsigned generation = ~0u;
-    std::vector<Entry> entries;
-};
-SearchCache search_cache;
-
-bool same_time(const struct timespec& a, const struct timespec& b) {
-    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-}
-
-const std::vector<Entry>* search_listing(const std::string& host_dir, const std::string& real_root, bool fresh) {
-    struct stat st;
-    if (stat(host_dir.c_str(), &st) != 0) return nullptr;
-    SearchCache& c = search_cache;
-    if (!fresh && c.host_dir == host_dir && c.inode == st.st_ino && same_time(c.mtime, st.st_mtim) &&
-        same_time(c.ctime, st.st_ctim) && c.generation == change_generation)
-        return &c.entries;
-    if (!list_directory(host_dir, real_root, &c.entries)) {
-        c.host_dir.clear();
-        return nullptr;
-    }
-    c.host_dir = host_dir;
-    c.inode = st.st_ino;
-    c.mtime = st.st_mtim;
-    c.ctime = st.st_ctim;
-    c.generation = change_generation;
-    return &c.entries;
-}
-
 // Whether an entry with these attributes is wanted by a search for the
 // attributes asked: hidden, system and directory entries only when asked.
 bool attributes_wanted(uint8_t entry, uint8_t asked) {
@@ -241,8 +245,10 @@ bool comes_after(const std::string& name, const std::string& last) {
 }
 
 // Finds the next match after the name returned last (all matches when last
-// is empty) in the directory of the search.
-int search_step(DosFindData* data, bool fresh) {
+// is empty) in the directory of the search; a search that goes on
+// (continuing) does so in the listing it began with while its folder is
+// unchanged.
+int search_step(DosFindData* data, bool continuing) {
     std::string pattern(data->search_pattern, 11);
     std::string last(data->search_last);
     Resolved dir;
@@ -252,8 +258,10 @@ int search_step(DosFindData* data, bool fresh) {
     }
     if (!dir.is_directory) return fail(DOS_E_PATH_NOT_FOUND);
     Drive* drive = drive_at(parsed.drive);
-    const std::vector<Entry>* entries = search_listing(dir.host, drive->real_root, fresh);
-    if (!entries) return fail(DOS_E_PATH_NOT_FOUND);
+    flush_all_writes();  // the sizes found are those written
+    const Listing* listing = folder_listing(dir.host, drive->real_root, continuing);
+    if (!listing) return fail(DOS_E_PATH_NOT_FOUND);
+    const std::vector<Entry>* entries = &listing->entries;
     uint8_t asked = data->search_attributes;
     if (asked == DOS_ATTR_VOLUME) return fail(DOS_E_NO_MORE_FILES);  // no volume labels
     if (!dir.is_root && (asked & DOS_ATTR_DIRECTORY)) {
@@ -285,11 +293,19 @@ int search_step(DosFindData* data, bool fresh) {
 
 }  // namespace
 
-void dos_internal::note_change() {
-    ++change_generation;
+// ---------------------------------------------------------------- handles
+
+namespace {
+
+long read_host(int fd, void* buffer, size_t bytes) {
+    for (;;) {
+        ssize_t n = read(fd, buffer, bytes);
+        if (n >= 0) return static_cast<long>(n);
+        if (errno != EINTR) return fail_minus1(errno == EISDIR ? DOS_E_ACCESS_DENIED : DOS_E_READ_FAULT);
+    }
 }
 
-// ---------------------------------------------------------------- handles
+}  // namespace
 
 int dos_open(const char* path, int mode) {
     int access = mode & 3;
@@ -328,8 +344,9 @@ int dos_close(int handle) {
     int error = 0;
     if (h->device != DEV_NONE) {
         error = close_device(h);
-    } else if (h->fd >= 0 && host_close(h->fd) != 0) {
-        error = error_from_errno(errno, true);
+    } else {
+        error = flush_writes(h);
+        if (h->fd >= 0 && host_close(h->fd) != 0 && !error) error = error_from_errno(errno, true);
     }
     *h = Handle();
     return error ? fail(error) : 0;
@@ -340,11 +357,39 @@ long dos_read(int handle, void* buffer, size_t bytes) {
     if (!h) return fail_minus1(DOS_E_INVALID_HANDLE);
     if (!h->readable) return fail_minus1(DOS_E_ACCESS_DENIED);
     if (h->device != DEV_NONE) return read_device(h, buffer, bytes);
-    for (;;) {
-        ssize_t n = read(h->fd, buffer, bytes);
-        if (n >= 0) return static_cast<long>(n);
-        if (errno != EINTR) return fail_minus1(errno == EISDIR ? DOS_E_ACCESS_DENIED : DOS_E_READ_FAULT);
+    if (!buffers_reads(h)) return read_host(h->fd, buffer, bytes);
+    // From the bytes read ahead; when they run out, a large read goes to
+    // the host directly and a small one reads ahead once more.
+    unsigned char* out = static_cast<unsigned char*>(buffer);
+    size_t done = 0;
+    while (done < bytes) {
+        if (h->buffer_at < h->buffer_used) {
+            size_t n = std::min(bytes - done, h->buffer_used - h->buffer_at);
+            std::memcpy(out + done, h->buffer.data() + h->buffer_at, n);
+            h->buffer_at += n;
+            done += n;
+            continue;
+        }
+        flush_all_writes();
+        if (bytes - done >= HOST_BUFFER_MIN) {
+            long n = read_host(h->fd, out + done, bytes - done);
+            if (n < 0) return done ? static_cast<long>(done) : -1;
+            done += static_cast<size_t>(n);
+            break;
+        }
+        if (h->buffer.empty()) {
+            // As much as the file holds, within the limits.
+            struct stat st;
+            size_t size = fstat(h->fd, &st) == 0 && st.st_size > 0 ? static_cast<size_t>(st.st_size) + 1 : 0;
+            h->buffer.resize(std::min(HOST_READ_MAX, std::max(HOST_BUFFER_MIN, size)));
+        }
+        long n = read_host(h->fd, h->buffer.data(), h->buffer.size());
+        if (n < 0) return done ? static_cast<long>(done) : -1;
+        h->buffer_at = 0;
+        h->buffer_used = static_cast<size_t>(n);
+        if (n == 0) break;
     }
+    return static_cast<long>(done);
 }
 
 // Writes bytes at the handle's position; writing no bytes cuts the file
@@ -355,6 +400,32 @@ long dos_write(int handle, const void* buffer, size_t bytes) {
     if (!h->writable) return fail_minus1(DOS_E_ACCESS_DENIED);
     if (h->device != DEV_NONE) return write_device(h, buffer, bytes);
     h->written = true;
+    if (h->write_error) {
+        // Bytes this handle took earlier could not be written.
+        fail(h->write_error);
+        return bytes == 0 ? -1 : 0;
+    }
+    if (buffers_writes(h) && bytes < HOST_BUFFER_MIN && bytes > 0) {
+        // The bytes wait in the buffer, which is written out when it would
+        // hold more than HOST_WRITE_MAX.
+        if (h->buffer_used + bytes > HOST_WRITE_MAX) {
+            if (int error = flush_writes(h)) {
+                fail(error);
+                return 0;
+            }
+        }
+        if (h->buffer_used + bytes > h->buffer.size())
+            h->buffer.resize(std::min(HOST_WRITE_MAX,
+                                      std::max({HOST_BUFFER_MIN, h->buffer.size() * 2, h->buffer_used + bytes})));
+        std::memcpy(h->buffer.data() + h->buffer_used, buffer, bytes);
+        h->buffer_used += bytes;
+        return static_cast<long>(bytes);
+    }
+    // Larger writes (and the cut at the position) come after what waits.
+    if (int error = flush_writes(h)) {
+        fail(error);
+        return bytes == 0 ? -1 : 0;
+    }
     if (bytes == 0) {
         off_t at = lseek(h->fd, 0, SEEK_CUR);
         if (at < 0 || ftruncate(h->fd, at) != 0) return fail_minus1(DOS_E_WRITE_FAULT);
@@ -383,6 +454,23 @@ long dos_lseek(int handle, long offset, int whence) {
     if (!h) return fail_minus1(DOS_E_INVALID_HANDLE);
     if (h->device != DEV_NONE) return 0;
     if (whence < 0 || whence > 2) return fail_minus1(DOS_E_INVALID_FUNCTION);
+    // The handle's position: the host's, less what was read ahead, plus
+    // what waits to be written.  Telling it moves nothing; a move first
+    // writes what waits and forgets what was read ahead.
+    const long ahead = static_cast<long>(h->buffer_used - h->buffer_at);
+    if (buffers_reads(h) || buffers_writes(h)) {
+        if (whence == 1 && offset == 0) {
+            off_t host_at = lseek(h->fd, 0, SEEK_CUR);
+            if (host_at < 0) return fail_minus1(DOS_E_INVALID_FUNCTION);
+            return static_cast<long>(host_at) + (buffers_reads(h) ? -ahead : static_cast<long>(h->buffer_used));
+        }
+        if (buffers_writes(h)) {
+            if (int error = flush_writes(h)) return fail_minus1(error);
+        } else {
+            if (whence == 1) offset -= ahead;
+            h->buffer_at = h->buffer_used = 0;
+        }
+    }
     off_t at = lseek(h->fd, offset, whence == 0 ? SEEK_SET : whence == 1 ? SEEK_CUR : SEEK_END);
     if (at < 0) return fail_minus1(DOS_E_INVALID_FUNCTION);
     return static_cast<long>(at);
@@ -414,6 +502,7 @@ int dos_handle_set_raw(int handle) {
 // ---------------------------------------------------------------- attributes
 
 int dos_get_attributes(const char* path, uint8_t* attributes) {
+    flush_all_writes();
     Resolved r;
     if (int error = resolve_path(path, false, &r)) return error;
     struct stat st;
@@ -540,7 +629,7 @@ int dos_find_first(const char* pattern, uint8_t attributes, DosFindData* data) {
     std::string fcb = fcb_form(name);
     std::memcpy(data->search_pattern, fcb.data(), 11);
     data->search_attributes = attributes;
-    int result = search_step(data, true);
+    int result = search_step(data, false);
     std::string base;
     if (result == DOS_E_NO_MORE_FILES && name.find_first_of("*?") == std::string::npos &&
         executable_extension(name, &base)) {
@@ -562,7 +651,7 @@ int dos_find_first(const char* pattern, uint8_t attributes, DosFindData* data) {
 int dos_find_next(DosFindData* data) {
     if (!data || !data->search_directory[0]) return fail(DOS_E_NO_MORE_FILES);
     if (data->search_last[0] == '\x7f') return fail(DOS_E_NO_MORE_FILES);
-    return search_step(data, false);
+    return search_step(data, true);
 }
 
 // ---------------------------------------------------------------- copy
@@ -599,6 +688,7 @@ int copy_one(const Resolved& source, const char* to) {
         dest_host = inner.host;
         exists = inner.exists;
     }
+    flush_all_writes();
     struct stat from_st;
     int in = open(source.host.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) return fail(error_from_errno(errno, true));

@@ -82,10 +82,29 @@ struct Entry {
 // and the temporary files of replacements are left out.  Returns false when
 // the directory cannot be read.
 bool list_directory(const std::string& host_dir, const std::string& real_root, std::vector<Entry>* entries);
+
+// A folder's listing as the layer keeps it, with its entries also in the
+// order of their host names (as they are and in upper case) for finding a
+// host name typed in full.
+struct Listing {
+    std::vector<Entry> entries;  // ascending DOS names
+    std::vector<uint32_t> by_host_name;
+    std::vector<std::pair<std::string, uint32_t>> by_upper_host_name;
+};
+// The listing of a host folder, read once and kept, as a drive cache keeps
+// it, until the folder changes: its modification or change time, or a
+// change the layer makes anywhere (note_change).  A folder changed just
+// before it was read (within the host's timestamp resolution) is read again
+// at its next use, except by a directory search that goes on (continuing):
+// that goes on from the listing it started with while the folder's times
+// stay as they were.  Null when the folder cannot be read.  The listing
+// stays valid until the next call.
+const Listing* folder_listing(const std::string& host_dir, const std::string& real_root, bool continuing = false);
+void forget_listings();
 // Computes the DOS names of a set of host names (all of one directory):
 // valid 8.3 names in upper case, the others NAME~N.EXT aliases.
 void assign_dos_names(std::vector<Entry>* entries);
-const Entry* find_entry(const std::vector<Entry>& entries, const std::string& component);
+const Entry* find_entry(const Listing& listing, const std::string& component);
 
 struct Resolved {
     std::string host;          // the host path
@@ -143,13 +162,34 @@ struct Handle {
     int child = -1;          // pid of the command a printer port pipes into
     bool broken = false;     // devices: a Ctrl-Break ended a wait; the port takes nothing more
     bool replacing = false;  // files: the temporary file of a replacement (platform/dos_replace.cpp)
+    // Files opened only for reading or only for writing: the host buffer
+    // under the handle.  Reading: bytes [buffer_at, buffer_used) are read
+    // ahead of the handle's position.  Writing: buffer_used bytes wait to
+    // be written at the handle's position.  A failed write of waiting bytes
+    // is kept in write_error and reported by the next write and the close.
+    std::vector<unsigned char> buffer;
+    size_t buffer_at = 0, buffer_used = 0;
+    int write_error = 0;
 };
 
 constexpr int MAX_HANDLES = 40;
+// The host buffers under the handles: at least HOST_BUFFER_MIN bytes,
+// reading ahead up to HOST_READ_MAX at a time; a write of HOST_BUFFER_MIN
+// bytes or more goes to the host at once (after what waits), and waiting
+// writes go out when HOST_WRITE_MAX bytes have gathered.
+constexpr size_t HOST_BUFFER_MIN = 64 * 1024;
+constexpr size_t HOST_READ_MAX = 1024 * 1024;
+constexpr size_t HOST_WRITE_MAX = 1024 * 1024;
 // Opens a file (or device) on a new handle for a stream's mode; -1 with the
 // error set.  create makes a missing file, truncate empties an existing one.
 int open_for_stream(const char* path, bool readable, bool writable, bool create, bool truncate);
 Handle* handle_at(int handle);
+// Writes out what waits in a handle's buffer; 0 or the DOS error of the
+// failed write (also one that failed before).  flush_all_writes does so for
+// every handle, before the host is asked about files (their sizes, their
+// bytes, a child program that reads them).
+int flush_writes(Handle* h);
+void flush_all_writes();
 int allocate_handle();  // lowest free handle >= 5, or -1 (error 4 set)
 // Opens a device on a new handle; -1 with the error set.
 int open_device(int device, bool for_write);

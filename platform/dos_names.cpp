@@ -19,8 +19,10 @@
 #include <cstring>
 #include <dirent.h>
 #include <map>
+#include <memory>
 #include <set>
 #include <sys/stat.h>
+#include <ctime>
 #include <unistd.h>
 
 namespace dos_internal {
@@ -233,9 +235,17 @@ void assign_dos_names(std::vector<Entry>* entries) {
     std::sort(entries->begin(), entries->end(), [](const Entry& a, const Entry& b) { return a.dos_name < b.dos_name; });
 }
 
+namespace {
+
+// Host folders read so far (the tests count them).
+long folder_reads = 0;
+
+}  // namespace
+
 // Reads one host folder.  Links are followed only to places inside
 // real_root; links elsewhere, and links that lead nowhere, are left out.
 bool list_directory(const std::string& host_dir, const std::string& real_root, std::vector<Entry>* entries) {
+    ++folder_reads;
     entries->clear();
     DIR* dir = opendir(host_dir.c_str());
     if (!dir) return false;
@@ -269,20 +279,132 @@ bool list_directory(const std::string& host_dir, const std::string& real_root, s
     return true;
 }
 
+// ---------------------------------------------------------------- kept listings
+
+namespace {
+
+// Bumped by every change the layer makes to a folder.
+unsigned change_generation = 0;
+
+struct KeptListing {
+    std::string host_dir, real_root;
+    dev_t device = 0;
+    ino_t inode = 0;
+    struct timespec mtime{}, ctime{};
+    unsigned generation = 0;
+    bool settled = false;  // the folder had not changed for a while when it was read
+    uint64_t used = 0;     // when it was last asked for
+    Listing listing;
+};
+
+constexpr size_t KEPT_LISTINGS = 64;
+std::vector<std::unique_ptr<KeptListing>> kept;
+uint64_t use_count = 0;
+
+bool same_time(const struct timespec& a, const struct timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+int64_t nanoseconds(const struct timespec& t) {
+    return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+// Whether a folder whose time is t could change at the moment now without
+// its time changing: when t lies within the resolution of the host's
+// timestamps before now (a few ticks of the coarse clock the kernel stamps
+// with; two seconds on a file system that keeps whole seconds only), or
+// after now, a change right after would carry the same time.
+bool may_change_unseen(const struct timespec& t, const struct timespec& now) {
+    int64_t margin = 20 * 1000000LL;
+    if (t.tv_nsec == 0) margin = 2 * 1000000000LL;
+    return nanoseconds(t) >= nanoseconds(now) - margin;
+}
+
+void index_listing(Listing* l) {
+    const size_t n = l->entries.size();
+    l->by_host_name.resize(n);
+    l->by_upper_host_name.resize(n);
+    for (uint32_t i = 0; i < n; ++i) {
+        l->by_host_name[i] = i;
+        l->by_upper_host_name[i] = {upper(l->entries[i].host_name), i};
+    }
+    std::sort(l->by_host_name.begin(), l->by_host_name.end(),
+              [l](uint32_t a, uint32_t b) { return l->entries[a].host_name < l->entries[b].host_name; });
+    std::sort(l->by_upper_host_name.begin(), l->by_upper_host_name.end());
+}
+
+}  // namespace
+
+const Listing* folder_listing(const std::string& host_dir, const std::string& real_root, bool continuing) {
+    struct stat st;
+    if (stat(host_dir.c_str(), &st) != 0) return nullptr;
+    ++use_count;
+    KeptListing* found = nullptr;
+    for (auto& k : kept) {
+        if (k->host_dir == host_dir && k->real_root == real_root) {
+            found = k.get();
+            break;
+        }
+    }
+    if (found && (found->settled || continuing) && found->generation == change_generation && found->device == st.st_dev &&
+        found->inode == st.st_ino && same_time(found->mtime, st.st_mtim) && same_time(found->ctime, st.st_ctim)) {
+        found->used = use_count;
+        return &found->listing;
+    }
+    if (!found) {
+        if (kept.size() >= KEPT_LISTINGS) {
+            auto oldest = std::min_element(kept.begin(), kept.end(),
+                                           [](const auto& a, const auto& b) { return a->used < b->used; });
+            kept.erase(oldest);
+        }
+        kept.push_back(std::make_unique<KeptListing>());
+        found = kept.back().get();
+        found->host_dir = host_dir;
+        found->real_root = real_root;
+    }
+    struct timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    if (!list_directory(host_dir, real_root, &found->listing.entries)) {
+        kept.erase(std::find_if(kept.begin(), kept.end(), [found](const auto& k) { return k.get() == found; }));
+        return nullptr;
+    }
+    index_listing(&found->listing);
+    found->device = st.st_dev;
+    found->inode = st.st_ino;
+    found->mtime = st.st_mtim;
+    found->ctime = st.st_ctim;
+    found->generation = change_generation;
+    found->settled = !may_change_unseen(st.st_mtim, now) && !may_change_unseen(st.st_ctim, now);
+    found->used = use_count;
+    return &found->listing;
+}
+
+void forget_listings() {
+    kept.clear();
+}
+
+void note_change() {
+    ++change_generation;
+}
+
 // The entry a component names: its DOS name in any case, or else the host
-// name itself in any case (so that a long host name typed in full is found).
-const Entry* find_entry(const std::vector<Entry>& entries, const std::string& component) {
+// name itself (the exact spelling first, then in any case, the first by DOS
+// name), so that a long host name typed in full is found.
+const Entry* find_entry(const Listing& listing, const std::string& component) {
+    const std::vector<Entry>& entries = listing.entries;
     std::string name = wanted_name(component);
     if (name.find_first_of("*?") != std::string::npos) return nullptr;
     auto it = std::lower_bound(entries.begin(), entries.end(), name,
                                [](const Entry& e, const std::string& n) { return e.dos_name < n; });
     if (it != entries.end() && it->dos_name == name) return &*it;
-    const Entry* found = nullptr;
-    for (const Entry& e : entries) {
-        if (e.host_name == component) return &e;
-        if (!found && equal_ignoring_case(e.host_name, component)) found = &e;
-    }
-    return found;
+    auto exact = std::lower_bound(listing.by_host_name.begin(), listing.by_host_name.end(), component,
+                                  [&](uint32_t i, const std::string& n) { return entries[i].host_name < n; });
+    if (exact != listing.by_host_name.end() && entries[*exact].host_name == component) return &entries[*exact];
+    const std::string wanted = upper(component);
+    auto any = std::lower_bound(listing.by_upper_host_name.begin(), listing.by_upper_host_name.end(),
+                                std::make_pair(wanted, uint32_t{0}));
+    if (any != listing.by_upper_host_name.end() && any->first == wanted) return &entries[any->second];
+    return nullptr;
 }
 
 bool inside_drive(const Drive& drive, const std::string& host) {
@@ -370,7 +492,6 @@ int resolve(const DosPath& path, bool allow_new, Resolved* out) {
     out->exists = true;
     out->is_directory = true;
     out->is_root = path.parts.empty();
-    std::vector<Entry> entries;
     size_t first = 0;
     // A relative path starts from the current directory's host folder while
     // that folder is still there.
@@ -389,10 +510,11 @@ int resolve(const DosPath& path, bool allow_new, Resolved* out) {
     for (size_t i = first; i < path.parts.size(); ++i) {
         bool last = i + 1 == path.parts.size();
         const std::string& component = path.parts[i];
-        if (!list_directory(out->host, drive->real_root, &entries)) return fail(DOS_E_PATH_NOT_FOUND);
-        const Entry* e = find_entry(entries, component);
+        const Listing* listing = folder_listing(out->host, drive->real_root);
+        if (!listing) return fail(DOS_E_PATH_NOT_FOUND);
+        const Entry* e = find_entry(*listing, component);
         std::string new_name;
-        if (!e && last && allow_new && new_dos_name(component, &new_name)) e = find_entry(entries, new_name);
+        if (!e && last && allow_new && new_dos_name(component, &new_name)) e = find_entry(*listing, new_name);
         out->parent_host = out->host;
         if (e) {
             if (!last && !e->is_directory) return fail(DOS_E_PATH_NOT_FOUND);
@@ -437,6 +559,10 @@ using namespace dos_internal;
 bool dos_wildcard_match(const char* pattern, const char* name) {
     if (!pattern || !name) return false;
     return fcb_match(fcb_form(pattern), fcb_form(name));
+}
+
+long dos_test_folder_reads() {
+    return folder_reads;
 }
 
 void dos_keep_host_name(const char* dos_path, const char* host_name) {
@@ -537,17 +663,23 @@ int host_to_dos_path(const char* host_path, std::string* dos_path) {
     out += static_cast<char>('A' + best);
     out += ":\\";
     std::string dir = d->real_root;
-    std::vector<Entry> entries;
     for (size_t i = 0; i < components.size(); ++i) {
         const std::string& name = components[i];
-        if (!list_directory(dir, d->real_root, &entries)) entries.clear();
+        const Listing* listing = folder_listing(dir, d->real_root);
         const Entry* found = nullptr;
-        for (const Entry& e : entries)
-            if (e.host_name == name) found = &e;
+        if (listing) {
+            auto at = std::lower_bound(
+                listing->by_host_name.begin(), listing->by_host_name.end(), name,
+                [&](uint32_t k, const std::string& n) { return listing->entries[k].host_name < n; });
+            if (at != listing->by_host_name.end() && listing->entries[*at].host_name == name)
+                found = &listing->entries[*at];
+        }
         std::string dos_name;
         if (found) {
             dos_name = found->dos_name;
         } else {
+            std::vector<Entry> entries;
+            if (listing) entries = listing->entries;
             Entry added;
             added.host_name = name;
             entries.push_back(added);

@@ -187,6 +187,7 @@ ChildConsole child_console(std::string* terminal) {
 // the DOS error when it could not be started.  A child that takes the
 // terminal (suspend) gets its console by child_console.
 int spawn_and_wait(const std::vector<std::string>& given_args, bool suspend) {
+    flush_all_writes();  // the child reads the files as the program wrote them
     std::vector<std::string> args = given_args;
     ChildConsole console = ChildConsole::TERMINAL;
     std::string terminal;

@@ -7,6 +7,7 @@
 // counted host calls through which the tests make every step fail in turn.
 #include "platform/dos_internal.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -127,10 +128,14 @@ constexpr uint64_t FNV_PRIME = 1099511628211ull;
 bool stamp_of_fd(int fd, DosFileStamp* stamp, bool counted) {
     uint64_t hash = FNV_START;
     uint64_t size = 0;
-    unsigned char buffer[65536];
+    // Read in pieces as large as the file, within the layer's limits.
+    struct stat st;
+    size_t whole = fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<size_t>(st.st_size) + 1 : 0;
+    std::vector<unsigned char> piece(std::min(HOST_READ_MAX, std::max(HOST_BUFFER_MIN, whole)));
+    unsigned char* buffer = piece.data();
     for (;;) {
-        ssize_t n = counted ? host_pread(fd, buffer, sizeof buffer, static_cast<off_t>(size))
-                            : pread(fd, buffer, sizeof buffer, static_cast<off_t>(size));
+        ssize_t n = counted ? host_pread(fd, buffer, piece.size(), static_cast<off_t>(size))
+                            : pread(fd, buffer, piece.size(), static_cast<off_t>(size));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return false;
         if (n == 0) break;
@@ -444,14 +449,15 @@ int commit_replacement(int handle, DosFileStamp* written) {
     Handle* h = handle_at(handle);
     if (!h || !h->replacing) return fail(DOS_E_INVALID_HANDLE);
     Replacement& p = replacements[handle];
+    int error = flush_writes(h);  // the bytes that wait under the handle
     int fd = h->fd;
     h->fd = -1;
-    int error = 0;
     DosFileStamp stamp{};
     if (p.target_fd < 0) {
-        if (p.set_owner) give_owner(fd, p.owner, p.group);
-        if (p.have_times) futimens(fd, p.times);
-        if (host_fchmod(fd, p.mode) != 0 || host_fsync(fd) != 0 || !stamp_of_fd(fd, &stamp, true)) error = error_of(errno);
+        if (p.set_owner && !error) give_owner(fd, p.owner, p.group);
+        if (p.have_times && !error) futimens(fd, p.times);
+        if (!error && (host_fchmod(fd, p.mode) != 0 || host_fsync(fd) != 0 || !stamp_of_fd(fd, &stamp, true)))
+            error = error_of(errno);
         if (host_close(fd) != 0 && !error) error = error_of(errno);
         if (!error && host_rename(p.temp.c_str(), p.target.c_str()) != 0) error = error_of(errno);
         if (error) {
@@ -461,7 +467,7 @@ int commit_replacement(int handle, DosFileStamp* written) {
             if (!sync_folder(p.folder)) error = DOS_E_WRITE_FAULT;
         }
     } else {
-        if (!stamp_of_fd(fd, &stamp, true)) error = error_of(errno);
+        if (!error && !stamp_of_fd(fd, &stamp, true)) error = error_of(errno);
         if (!error) error = commit_in_place(p, fd);
         if (p.have_times && !error) futimens(p.target_fd, p.times);
         close(fd);  // only the new bytes' scratch copy, read already
@@ -478,6 +484,7 @@ void abandon_replacement(int handle) {
     Handle* h = handle_at(handle);
     if (!h || !h->replacing) return;
     Replacement& p = replacements[handle];
+    h->buffer_used = 0;  // the waiting bytes are not wanted
     if (h->fd >= 0) host_close(h->fd);
     h->fd = -1;
     host_unlink(p.temp.c_str());
@@ -556,6 +563,7 @@ int dos_replace_file(const char* dos_path, const void* bytes, size_t size, unsig
 int dos_file_stamp(const char* dos_path, DosFileStamp* stamp) {
     if (!stamp) return fail(DOS_E_INVALID_FUNCTION);
     *stamp = DosFileStamp{};
+    flush_all_writes();
     Resolved r;
     int error = resolve_path(dos_path, false, &r);
     if (error == DOS_E_FILE_NOT_FOUND) return 0;
@@ -573,6 +581,8 @@ int dos_stream_stamp(DosFile* f, DosFileStamp* stamp) {
     if (!stamp) return fail(DOS_E_INVALID_FUNCTION);
     Handle* h = handle_at(dos_fileno(f));
     if (!h || h->device != DEV_NONE) return fail(DOS_E_INVALID_HANDLE);
+    dos_fflush(f);
+    if (int error = flush_writes(h)) return fail(error);
     return stamp_of_fd(h->fd, stamp, false) ? 0 : fail(DOS_E_READ_FAULT);
 }
 

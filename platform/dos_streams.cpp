@@ -12,6 +12,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
 #include <vector>
 
 using namespace dos_internal;
@@ -218,6 +219,20 @@ size_t dos_fread(void* buffer, size_t bytes, DosFile* f) {
     size_t done = 0;
     if (!f->translate) {
         while (done < bytes && !f->eof) {
+            if (f->in_pos == f->in_len && bytes - done >= sizeof f->buffer && !f->is_device) {
+                // A large read goes to the handle directly.
+                long n = dos_read(f->handle, out + done, bytes - done);
+                if (n < 0) {
+                    f->error = true;
+                    break;
+                }
+                if (n == 0) {
+                    f->eof = true;
+                    break;
+                }
+                done += static_cast<size_t>(n);
+                continue;
+            }
             if (!ensure(f, 1)) {
                 f->eof = true;
                 break;
@@ -237,12 +252,27 @@ size_t dos_fread(void* buffer, size_t bytes, DosFile* f) {
     return done;
 }
 
+// The bytes go into the buffer in runs (in text mode, each up to the next
+// line feed, which becomes CR LF), the buffer written out whenever it fills.
 size_t dos_fwrite(const void* buffer, size_t bytes, DosFile* f) {
     if (!buffer || !writable(f)) return 0;
     const unsigned char* in = static_cast<const unsigned char*>(buffer);
     size_t done = 0;
-    for (; done < bytes; ++done)
-        if (!put_char(f, in[done])) break;
+    while (done < bytes) {
+        if (f->out_len == sizeof f->buffer && !flush_out(f)) break;
+        size_t run = std::min(sizeof f->buffer - f->out_len, bytes - done);
+        if (f->translate) {
+            const void* lf = std::memchr(in + done, '\n', run);
+            if (lf) run = static_cast<size_t>(static_cast<const unsigned char*>(lf) - (in + done));
+        }
+        std::memcpy(f->buffer + f->out_len, in + done, run);
+        f->out_len += run;
+        done += run;
+        if (done < bytes && f->translate && in[done] == '\n') {
+            if (!put_char(f, '\n')) break;
+            ++done;
+        }
+    }
     if (!finish_write(f)) return 0;
     return done;
 }

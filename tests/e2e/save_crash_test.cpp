@@ -160,9 +160,10 @@ void in_lanes(Lane lane) {
     for (std::thread& t : threads) t.join();
 }
 
-// Kills at each of many host calls of a save, at chosen calls, so that every
-// step is hit: the first ones, the last ones (the renames and flushes) and
-// calls all through the writes.  The saved file is the old version up to
+// Kills at host calls of a save: at every one of them when they are few
+// (the layer writes through large buffers), else at chosen ones, so that
+// every step is hit: the first ones, the last ones (the renames and
+// flushes) and calls all through the writes.  The saved file is the old version up to
 // the rename of the save, the new one after it; the backup copy appears
 // only with the rename of its own; a temporary file of the save stays until
 // the next save there removes it, and none shows a DOS name.
@@ -180,7 +181,9 @@ TEST_F(SaveCrash, KilledAtEveryStepTheFilesAreOldOrNewWhole) {
     std::vector<std::string> names;
     for (std::string n; calls >> n;) names.push_back(n);
     ASSERT_EQ(static_cast<int>(names.size()), count);
-    ASSERT_GT(count, 500);
+    // The save's steps: its own file and the backup's created, written,
+    // flushed, read back, renamed; the folder flushed.
+    ASSERT_GE(count, 16);
     // The save's own temporary file is made first, then the backup copy's.
     int backup_create = 0, backup_rename = 0, save_rename = 0, creates = 0;
     for (int i = 1; i <= count; ++i) {
@@ -198,8 +201,9 @@ TEST_F(SaveCrash, KilledAtEveryStepTheFilesAreOldOrNewWhole) {
 
     std::vector<int> at;
     for (int n = 1; n <= count; ++n)
-        if (n <= 40 || n > count - 40 || n % 23 == 0 || std::abs(n - backup_rename) <= 3) at.push_back(n);
-    ASSERT_GE(at.size(), 100u);
+        if (count <= 200 || n <= 40 || n > count - 40 || n % 23 == 0 || std::abs(n - backup_rename) <= 3)
+            at.push_back(n);
+    ASSERT_GE(at.size(), std::min<size_t>(static_cast<size_t>(count), 100u));
     // Each lane's runs write their versions' files where no other run does.
     std::vector<std::string> lanes, lane_refs;
     for (int k = 0; k < LANES; ++k) {
