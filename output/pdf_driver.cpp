@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "output/code_page_437.h"
+#include "platform/codepage.h"
 #include "output/output_driver.h"
 #include "output/print_setup.h"
 #include "output/vector_page.h"
@@ -313,7 +313,7 @@ void pdf_text(float x, float y, const char* line, int16_t size, int16_t align) {
     const size_t length = std::strlen(line);
     if (length == 0) return;
     const int k = size == 11 ? 1 : 0;
-    const std::string utf8 = cp437_to_utf8(line);
+    const std::string utf8 = utf8_of_cp437_document_text(line);
     const double width = screen_text_width(size, length);
     const double left = (double)x - text_start_offset(align, width), base = flip(y);
     cairo_scaled_font_t* font = pdf.fonts[k];

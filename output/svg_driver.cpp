@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "model/objects.h"
-#include "output/code_page_437.h"
+#include "platform/codepage.h"
 #include "output/output_driver.h"
 #include "output/print_setup.h"
 #include "output/vector_page.h"

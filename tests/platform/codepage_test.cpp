@@ -57,4 +57,22 @@ TEST(CodePage, Utf8BothWays) {
     EXPECT_EQ(read, (std::u32string{0xFFFD, 0xFFFD, '('}));
 }
 
+// Documents show every byte as the screen does: the control bytes and 127
+// as the PC's graphic characters, which text and the keyboard never take.
+TEST(CodePage, DocumentTextShowsTheGraphicCharacters) {
+    EXPECT_EQ(cp437_character(0x01), 0x263Au);  // smiling face
+    EXPECT_EQ(cp437_character(0x7F), 0x2302u);  // house
+    EXPECT_EQ(cp437_character(0), 0u);
+    EXPECT_EQ(cp437_to_unicode(0x01), 0u);
+    EXPECT_EQ(cp437_from_unicode(0x263A), 0);
+    for (int code = 0x20; code < 0x100; ++code) {
+        uint8_t c = static_cast<uint8_t>(code);
+        if (code != 0x7F) {
+            EXPECT_EQ(cp437_character(c), cp437_to_unicode(c)) << code;
+        }
+    }
+    EXPECT_EQ(utf8_of_cp437_document_text("A\x01\x7F\x84"), "A\xE2\x98\xBA\xE2\x8C\x82\xC3\xA4");
+    EXPECT_EQ(utf8_of_cp437_document_text(""), "");
+}
+
 }  // namespace
