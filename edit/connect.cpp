@@ -30,8 +30,6 @@ uint8_t connect_mode = 0;
 namespace {
 
 const uint8_t ESC = 27;
-// The right button ends a chain at a new junction point.
-const uint16_t RIGHT_BUTTON = 2;
 // Free memory below this after a connection is worth a warning.
 const uint32_t LOW_MEMORY_BYTES = 10000;
 
@@ -381,7 +379,10 @@ void connect(int k) {
                     continue;
                 }
                 if (event == BUTTONS) {
-                    if (pointer_buttons & RIGHT_BUTTON)
+                    // The button of the select role (the right one unless
+                    // TANO.CFG gives the roles to other buttons) ends the
+                    // chain at a new junction point; the drag button goes on.
+                    if (pointer_buttons & select_buttons)
                         chain_ends = true;
                     if (figure_hit(current))
                         continue;

@@ -296,4 +296,26 @@ TEST_F(TypicalSession, BendsMadeZoomedInAreWhereTheSavedDiagramShowsThem) {
     EXPECT_EQ(list_count(diagram.connectors), 4);
 }
 
+// A left-handed user gives the drag role to the right button and the select
+// role to the left one: figures are made and connected through a bend with
+// the right button, as the left one does with the roles the program starts
+// with.
+TEST_F(TypicalSession, WithTheMouseRolesSwappedTheRightButtonDrawsAndConnects) {
+    const std::string dir = scratch_dir("typical_session_swapped");
+    write_file(dir + "/TANO.CFG", "RIGHT_BUTTON = DRAG\nLEFT_BUTTON = SELECT\n");
+    EditRun run = run_edit_script(dir,
+                                  "drag right 40 40 80 160\n"
+                                  "drag right 40 300 80 420\n"
+                                  "move 60 100\n"
+                                  "key f2\n"
+                                  "click right 200 230\n"
+                                  "click right 60 360\n"
+                                  "click left 300 100\n",
+                                  false, "swapped");
+    ASSERT_TRUE(edit_run_invariants_hold(run)) << run.log;
+    ASSERT_TRUE(load_diagram_file(run.file));
+    EXPECT_EQ(list_count(diagram.figures), 3);  // two boxes and the bend
+    EXPECT_EQ(list_count(diagram.connectors), 2);
+}
+
 }  // namespace

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/startup.h"
 #include "display/redraw.h"
 #include "display/shapes.h"
 #include "display/view.h"
@@ -80,6 +81,8 @@ protected:
         redraw_view();
     }
     void TearDown() override {
+        select_buttons = RIGHT;
+        drag_buttons = DRAG;
         keyboard_set_shift_flags(0);
         auto_lock = auto_align = snap_centers = 0;
         grid_size = 32;
@@ -377,6 +380,39 @@ TEST_F(Connect, TheRightButtonOrAKeyEndsTheChainAtANewPoint) {
     EXPECT_EQ(between(c, bend)->arrows, 2);
     EXPECT_EQ(between(bend, end)->arrows, 1);
     EXPECT_FALSE(key_waiting());
+    EXPECT_TRUE(edit_invariants_hold());
+}
+
+// With the mouse roles given to other buttons (TANO.CFG: RIGHT_BUTTON =
+// DRAG, LEFT_BUTTON = SELECT, as a left-handed user sets them), the button of
+// the drag role goes on through empty space and the button of the select
+// role ends the chain at a new point, as the right and left buttons do with
+// the roles the program starts with.
+TEST_F(Connect, TheSelectButtonEndsTheChainWhateverButtonHasThatRole) {
+    select_buttons = DRAG;  // the left button (TearDown gives the roles back)
+    drag_buttons = RIGHT;
+    settings.default_arrows = 1;
+    pointer_at(1120, 2140);
+    click(1200, 2250, RIGHT);
+    click(1250, 2350, RIGHT);
+    click(1120, 2340, RIGHT);
+    connect_feature();
+    finish();
+    const std::vector<Figure*> bends = junctions();
+    ASSERT_EQ(bends.size(), 2u) << "the drag button's clicks make bends and end on b";
+    EXPECT_NE(between(bends[0], b), nullptr);
+    EXPECT_TRUE(edit_invariants_hold());
+
+    pointer_at(1320, 2140);
+    click(1250, 2450, RIGHT);
+    click(1330, 2400, DRAG);
+    connect_feature();
+    finish();
+    const std::vector<Figure*> points = junctions();
+    ASSERT_EQ(points.size(), 4u) << "the select button ends the chain at a new point";
+    EXPECT_NE(between(c, points[1]), nullptr);
+    EXPECT_NE(between(points[1], points[0]), nullptr);
+    EXPECT_EQ(points[0]->view_top, 1330 - 2);
     EXPECT_TRUE(edit_invariants_hold());
 }
 
