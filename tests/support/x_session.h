@@ -1,6 +1,17 @@
 // Real-window tests: child processes with deadlines, a private Xvfb server
 // and screenshots of the X screen.  Every wait has a deadline, so a test can
-// fail but never hang.
+// fail but never hang; deadlines are generous, since only a failing run
+// reaches them.
+//
+// What the tests driving a window rely on:
+// - The programs take Ctrl and Alt from the shift state of the moment they
+//   read a key, as the BIOS keeps it.  A chord typed and let go at once
+//   ("xdotool key ctrl+Escape") can be over before a busy program reads its
+//   key, which is then a plain key: hold the modifier ("keydown") until the
+//   program has acted or reported, then let it go ("keyup").
+// - Input is sent only after the program said it is ready, or after what
+//   it shows proves it is; then the test waits for the effect itself (a
+//   report, a title, a file, the picture), never for a time.
 #pragma once
 #include <sys/types.h>
 
