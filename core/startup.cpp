@@ -43,8 +43,6 @@ int16_t pending_text_key = 0;
 volatile int16_t access_error_count = 0;
 volatile int16_t output_running = 0;
 
-bool (*main_loop_trace)(const char* action, int value) = nullptr;
-
 namespace {
 
 // BIOS data area bytes the display choice reads and writes.
@@ -53,9 +51,6 @@ const uint16_t BIOS_VIDEO_MODE = 0x49;
 
 CtrlBreakHandler previous_ctrl_break = nullptr;
 CriticalErrorHandler previous_critical_error = nullptr;
-
-// Tells the watcher about an action; true when the action is to be skipped.
-bool skipped(const char* action, int value) { return main_loop_trace && main_loop_trace(action, value); }
 
 // A console message of the console phase, shown at once.
 void console(const char* text) {
@@ -164,7 +159,7 @@ void handle_key() {
     int shift_bits = shift_state() & 12;
     int code = bound_feature(key, shift_bits);
     if (code >= 0) {
-        if (!skipped("feature", code)) execute_feature(code);
+        execute_feature(code);
         return;
     }
     uint8_t c = static_cast<uint8_t>(key & 0xFF);
@@ -181,7 +176,7 @@ void handle_drag_button() {
     if (connect_mode) {
         connect_feature();
     } else if (scroll_while_held()) {
-        skipped("scroll", 0);
+        // At a border the button scrolled the view while it was held.
     } else if (shifts & SHIFT_ALT) {
         quick_copy();
     } else if (shifts & SHIFT_CTRL) {
@@ -198,12 +193,9 @@ void handle_drag_button() {
 void handle_buttons() {
     uint16_t b = pointer_buttons;
     if (b != 0 && pointer_over_panel()) {
-        if (scroll_while_held()) {
-            skipped("scroll", 0);
-            return;
-        }
+        if (scroll_while_held()) return;
         if (connect_mode) stop_connect_mode();
-        if (!skipped("panel", 0)) panel_click();
+        panel_click();
     } else if (b & select_buttons) {
         if (connect_mode) stop_connect_mode();
         if (shift_state() & SHIFT_CTRL) select_all();
@@ -212,7 +204,7 @@ void handle_buttons() {
         handle_drag_button();
     } else if (b & menu_buttons) {
         if (connect_mode) stop_connect_mode();
-        if (!skipped("feature", FEATURE_MAIN_MENU)) execute_feature(FEATURE_MAIN_MENU);
+        execute_feature(FEATURE_MAIN_MENU);
     }
 }
 
@@ -266,7 +258,7 @@ void main_loop() {
             panel_draw_foot();
         }
         if (quit) {
-            if (!skipped("quit", 0)) request_exit();
+            request_exit();
         } else if (event == KEY) {
             handle_key();
         } else {

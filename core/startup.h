@@ -27,10 +27,3 @@ void ctrl_break_handler();
 void main_loop();
 // Ends connect mode: the flag off, the normal pointer shape back.
 void stop_connect_mode();
-
-// Watches the main loop's dispatch: called with the name of each action the
-// loop takes ("feature", "panel", "scroll", "quit") and its
-// value (a feature code, else 0), before the action runs.  When it returns
-// true the loop does not run the action ("scroll" has already happened).
-// Null by default; test programs set it to watch the dispatch alone.
-extern bool (*main_loop_trace)(const char* action, int value);

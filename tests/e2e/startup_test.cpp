@@ -1,21 +1,28 @@
 // The editor from its command line: the console messages of the start-up,
-// the start on a diagram and the end by Ctrl+Esc, and, through the trace
-// program, the main loop's dispatch of keys and buttons, automatic
-// scrolling and the configuration file's effects.
+// the start on a diagram and the end by Ctrl+Esc, and the main loop's
+// dispatch of keys and buttons, automatic scrolling and the configuration
+// file's effects, each seen by what it does: the screen's shots and the
+// diagram the editor saves (its figures, view origin and zoom).
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "display/shapes.h"
+#include "model/diagram_file.h"
+#include "model/objects.h"
+#include "tests/edit/diagram_fixture.h"
 #include "tests/support/files.h"
 #include "tests/support/paths.h"
 #include "tests/support/png_read.h"
+#include "tests/support/text_search.h"
 
 namespace {
 
@@ -25,11 +32,11 @@ struct Result {
     int status = -1;     // exit status, or -1 when the program did not exit
     std::string out;     // standard output
     std::string log;     // the TANODRAW_LOG file
-    std::vector<std::string> traces;  // the log's "trace ..." lines, without "trace "
 };
 
 class Editor : public ::testing::Test {
 protected:
+    void TearDown() override { diagram_fixture::free_diagram(); }
     void SetUp() override { dir = scratch_dir(::testing::UnitTest::GetInstance()->current_test_info()->name()); }
 
     void write(const std::string& name, const std::string& bytes) {
@@ -58,19 +65,36 @@ protected:
         if (raw != -1 && WIFEXITED(raw)) r.status = WEXITSTATUS(raw);
         r.out = read_file(dir + "/out.txt");
         r.log = read_file(dir + "/log.txt");
-        std::istringstream lines(r.log);
-        for (std::string line; std::getline(lines, line);)
-            if (line.rfind("trace ", 0) == 0) r.traces.push_back(line.substr(6));
         std::string err = read_file(dir + "/err.txt");
         EXPECT_EQ(err, "") << "standard error of " << program;
         return r;
     }
 
-    // The trace program's actions without the view origin.
-    static std::vector<std::string> actions(const Result& r) {
-        std::vector<std::string> a;
-        for (const std::string& t : r.traces) a.push_back(t.substr(0, t.find(" origin")));
-        return a;
+    // Reads a diagram file of the scratch folder into the diagram (its
+    // figures, connectors and settings); false when it is missing or bad.
+    bool load(const std::string& name) {
+        diagram_fixture::free_diagram();
+        reset_diagram_settings(settings);
+        std::string bytes = read_file(dir + "/" + name);
+        if (bytes.empty()) return false;
+        std::vector<uint8_t> data(bytes.begin(), bytes.end());
+        return read_diagram_bytes(data.data(), data.size(), false, false) == READ_OK;
+    }
+
+    PngImage picture(const std::string& name) {
+        PngImage image;
+        std::string error;
+        EXPECT_TRUE(png_read(dir + "/" + name, &image, &error)) << error;
+        return image;
+    }
+    // Text in the screen font, black (menu titles and labels).
+    bool shows(const std::string& name, const std::string& text) {
+        PngImage image = picture(name);
+        return find_text(image, text, TextFont::SCREEN, 8, 0x000000, 0, 0, image.height - 1, image.width - 1).found;
+    }
+    bool same_picture(const std::string& a, const std::string& b) {
+        PngImage x = picture(a), y = picture(b);
+        return x.width == y.width && x.height == y.height && x.pixels == y.pixels;
     }
 
     // Ended by itself (not by the end of the script) with exit status 0.
@@ -111,6 +135,7 @@ TEST_F(Editor, StartsOnTheDiagramAndCtrlEscEnds) {
     expect_clean_end(r);
     EXPECT_EQ(r.out, "");
 
+    // The diagram's file name shows in the name the save writes.
     struct Case {
         Strings args;
         std::string file;
@@ -118,14 +143,15 @@ TEST_F(Editor, StartsOnTheDiagramAndCtrlEscEnds) {
         {{}, "TANO.TNO"},
         {{"chart"}, "CHART.TNO"},
         {{"chart.tno"}, "CHART.TNO"},
-        {{"sub\\chart"}, "SUB\\CHART.TNO"},
+        {{"sub\\chart"}, "sub/CHART.TNO"},
         {{"chart.tno", "second.doc"}, "CHART.TNO"},
     };
+    std::filesystem::create_directories(dir + "/sub");
     for (const Case& c : cases) {
-        Result t = run("tests/tanotrace", c.args, "key ctrl+esc\n");
+        std::filesystem::remove(dir + "/" + c.file);
+        Result t = run("tanodraw", c.args, "key alt+s\nkey ctrl+esc\n");
         expect_clean_end(t);
-        EXPECT_EQ(actions(t), Strings({"feature 0"})) << c.file;
-        EXPECT_NE(t.log.find("file " + c.file + "\n"), std::string::npos) << t.log;
+        EXPECT_TRUE(load(c.file)) << c.file;
     }
 }
 
@@ -153,31 +179,60 @@ TEST_F(Editor, DisplayChoiceAndCtrlBreak) {
     }
 }
 
-// A quit request of the host (here the end of the script) acts as Exit.
+// A quit request of the host (here the end of the script) acts as Exit:
+// with the diagram unchanged the program ends at once.
 TEST_F(Editor, QuitRequestOfTheHostEnds) {
-    Result r = run("tests/tanotrace", {}, "move 100 100\n");
+    Result r = run("tanodraw", {}, "move 100 100\n");
     expect_clean_end(r);
-    EXPECT_EQ(actions(r), Strings({"quit 0"}));
 }
 
 // Keys reach their features; keys that are bound to none and do not start
-// text entry ("^", characters above "z", Esc) do nothing.  Which keys start
-// text entry, and what it does, the text entry tests show by its effects.
+// text entry ("^", characters above "z", Esc) do nothing.  Ins: Insert Text
+// (a new text figure); the keypad's "*": View (a click in the overview moves
+// the view); Alt+Space: the Main Menu; F2: Connect (over empty space a chain
+// of junction points that the select button ends).
 TEST_F(Editor, KeysReachTheirFeatures) {
-    Result r = run("tests/tanotrace", {},
-                "key ^\nkey {\nkey ~\nkey esc\nkey ins\nkey kp*\nkey alt+space\nkey f2\nkey ctrl+esc\n");
+    // The first save is the backup copy the second one leaves.
+    write("TANO.CFG", "BACKUP = 1\r\n");
+    Result r = run("tanodraw", {"chart"},
+                   "move 100 100\nshot before.png\nkey ^\nkey {\nkey ~\nkey esc\nshot unbound.png\n"
+                   "key alt+s\n"
+                   "key ins\ntype \"AB\"\nkey esc\n"
+                   "key kp*\nclick left 60 60\n"
+                   "key alt+space\nshot menu.png\nkey esc\n"
+                   "move 100 100\nkey f2\nclick right 100 300\n"
+                   "key alt+s\nkey ctrl+esc\n");
     expect_clean_end(r);
-    EXPECT_EQ(actions(r), Strings({"feature 3a", "feature 41", "feature 1", "feature 6", "feature 0"}));
+    ASSERT_TRUE(load("CHART.BAK"));
+    EXPECT_EQ(list_count(diagram.figures), 0) << "the unbound keys added nothing";
+    EXPECT_TRUE(same_picture("before.png", "unbound.png")) << "the unbound keys changed the screen";
+    EXPECT_TRUE(shows("menu.png", "Main Menu"));
+    EXPECT_EQ(settings.view_origin_y, 10000);
+    EXPECT_EQ(settings.view_origin_x, 10000);
+    ASSERT_TRUE(load("CHART.TNO"));
+    int texts = 0, junctions = 0;
+    for (ListNode* n = list_next_node(diagram.figures, nullptr); n; n = list_next_node(diagram.figures, n)) {
+        const Figure* f = static_cast<const Figure*>(n->data);
+        if (is_junction_point(f)) junctions++;
+        else if (f->text && std::string(f->text) == "AB") texts++;
+    }
+    EXPECT_EQ(texts, 1) << "Ins: the typed text";
+    EXPECT_EQ(junctions, 2) << "F2: the chain's ends";
+    EXPECT_EQ(list_count(diagram.figures), 3);
+    EXPECT_EQ(list_count(diagram.connectors), 1) << "F2: the chain's segment";
+    EXPECT_LT(settings.view_origin_y, 10000) << "keypad *: the overview's place above";
+    EXPECT_LT(settings.view_origin_x, 10000) << "keypad *: the overview's place to the left";
 }
 
 // The table is searched in index order for the key and the Ctrl and Alt
 // bits; Shift is not part of a binding; a bound key never starts text.  The
 // bindings come from the user's key file.
 TEST_F(Editor, BindingLookupOrderAndShiftBits) {
-    // 0: Ctrl+Esc, as by default.
-    // 51: Ctrl + the code Alt+F2 gives; 69: Alt + that code.
-    // 98 and 99: the code of Shift+F2 without shift bits; 98 comes first.
-    // 106: the letter a.  Every other entry has no key.
+    // 0: Ctrl+Esc, as by default; 79 Save: Alt+S, as by default.
+    // 11 Zoom In: Ctrl + the code Alt+F2 gives; 12 Zoom Out: Alt + that code.
+    // 2 Scroll Down and 3 Scroll Up: the code of Shift+F2 without shift
+    // bits; 2 comes first.  5 Scroll Right: the letter a.  Every other entry
+    // has no key.
     std::string keys(472, '\0');
     auto bind = [&](int entry, int shift_bits, int code) {
         keys[4 * entry] = static_cast<char>(shift_bits);
@@ -185,15 +240,25 @@ TEST_F(Editor, BindingLookupOrderAndShiftBits) {
         keys[4 * entry + 3] = static_cast<char>(code >> 8);
     };
     bind(0, 4, 0x011B);
-    bind(51, 4, 0x6900);
-    bind(69, 8, 0x6900);
-    bind(98, 0, 0x5500);
-    bind(99, 0, 0x5500);
-    bind(106, 0, 0x1e61);
+    bind(79, 8, 0x1F00);
+    bind(11, 4, 0x6900);
+    bind(12, 8, 0x6900);
+    bind(2, 0, 0x5500);
+    bind(3, 0, 0x5500);
+    bind(5, 0, 0x1e61);
     write("TANO.KEY", keys);
-    Result r = run("tests/tanotrace", {}, "key alt+f2\nkey shift+f2\nkey a\nkey ctrl+esc\n");
+    Result r = run("tanodraw", {"chart"}, "move 100 100\nkey shift+f2\nkey a\nkey alt+s\nkey ctrl+esc\n");
     expect_clean_end(r);
-    EXPECT_EQ(actions(r), Strings({"feature 45", "feature 62", "feature 6a", "feature 0"}));
+    ASSERT_TRUE(load("CHART.TNO"));
+    EXPECT_GT(settings.view_origin_y, 10000) << "Shift+F2 scrolled down";
+    EXPECT_GT(settings.view_origin_x, 10000) << "a scrolled right";
+    EXPECT_EQ(list_count(diagram.figures), 0) << "a started no text";
+    EXPECT_EQ(settings.zoom, 1.0f);
+
+    r = run("tanodraw", {"chart"}, "move 100 100\nkey alt+f2\nkey alt+s\nkey ctrl+esc\n");
+    expect_clean_end(r);
+    ASSERT_TRUE(load("CHART.TNO"));
+    EXPECT_LT(settings.zoom, 1.0f) << "Alt+F2 zoomed out";
 }
 
 // Selecting (the right button; Ctrl: select all), moving, creating and
@@ -202,16 +267,35 @@ TEST_F(Editor, BindingLookupOrderAndShiftBits) {
 // selecting, figure editing, connecting and copying tests; a left click on
 // empty space creates nothing, a right click there selects nothing, Ctrl
 // with a left click on empty space neither sizes nor splits anything, and
-// Alt with it copies nothing.
+// Alt with it copies nothing: the screen stays as it was.  The middle button
+// opens the Main Menu; the left and the right button on the panel act on
+// the panel (here its figure type cells: the ellipse, then the diamond).
 TEST_F(Editor, ButtonRolesByDefault) {
-    Result r = run("tests/tanotrace", {},
-                "click left 100 100\nclick right 100 100\nclick middle 100 100\n"
-                "click left 100 600\nclick right 100 600\n"
-                "hold ctrl on\nclick right 100 100\nclick left 100 100\nhold ctrl off\n"
-                "hold alt on\nclick left 100 100\nhold alt off\n"
-                "key ctrl+esc\n");
+    const std::string rest = "move 200 300\n";
+    Result r = run("tanodraw", {"chart"},
+                   rest + "shot start.png\n"
+                   "click left 100 100\nclick right 100 100\n"
+                   "hold ctrl on\nclick right 100 100\nclick left 100 100\nhold ctrl off\n"
+                   "hold alt on\nclick left 100 100\nhold alt off\n" + rest + "shot empty.png\n"
+                   "click middle 100 100\nshot menu.png\nkey esc\n" + rest + "shot closed.png\n"
+                   "click left 107 610\n" + rest + "shot left.png\n"
+                   "click right 107 560\n" + rest + "shot right.png\n"
+                   "key alt+s\nkey ctrl+esc\n");
     expect_clean_end(r);
-    EXPECT_EQ(actions(r), Strings({"feature 1", "panel 0", "panel 0", "feature 0"}));
+    EXPECT_TRUE(same_picture("start.png", "empty.png")) << "a click on empty space did something";
+    EXPECT_TRUE(shows("menu.png", "Main Menu"));
+    EXPECT_TRUE(same_picture("start.png", "closed.png"));
+    PngImage start = picture("start.png"), left = picture("left.png"), right = picture("right.png");
+    const uint32_t WHITE = 0xFFFFFF;
+    // The chosen cell is shown white behind its figure.
+    EXPECT_NE(start.at(107, 620), WHITE);
+    EXPECT_EQ(left.at(107, 620), WHITE) << "the left button on the ellipse cell";
+    EXPECT_NE(left.at(107, 570), WHITE);
+    EXPECT_EQ(right.at(107, 570), WHITE) << "the right button on the diamond cell";
+    EXPECT_NE(right.at(107, 620), WHITE);
+    ASSERT_TRUE(load("CHART.TNO"));
+    EXPECT_EQ(list_count(diagram.figures), 0);
+    EXPECT_EQ(list_count(diagram.connectors), 0);
 }
 
 // A malformed line is reported with its number, waits for a key, and the
@@ -219,10 +303,13 @@ TEST_F(Editor, ButtonRolesByDefault) {
 TEST_F(Editor, MalformedConfigurationLine) {
     // The last two lines leave the left button the menu role alone.
     write("TANO.CFG", "BACKUP = 0\r\nHELP = \"x y\"\r\n= 3\r\nLEFT_BUTTON = menu\r\nMIDDLE_BUTTON = drag\r\n");
-    Result r = run("tests/tanotrace", {}, "key x\nclick left 100 100\nkey ctrl+esc\n");
+    Result r = run("tanodraw", {"chart"},
+                   "key x\nclick left 100 100\nshot menu.png\nkey esc\nkey alt+s\nkey ctrl+esc\n");
     expect_clean_end(r);
     EXPECT_EQ(r.out, "Error in configuration file, line 3 ignored.\n<Press a key to continue.>\n");
-    EXPECT_EQ(actions(r), Strings({"feature 1", "feature 0"})) << "the key went to the console wait";
+    EXPECT_TRUE(shows("menu.png", "Main Menu")) << "the left button has the menu role";
+    ASSERT_TRUE(load("CHART.TNO"));
+    EXPECT_EQ(list_count(diagram.figures), 0) << "the key went to the console wait, not to text entry";
 }
 
 // Without a script the console wait of a malformed line reads the terminal:
@@ -241,40 +328,65 @@ TEST_F(Editor, MalformedConfigurationLineReadsTheTerminal) {
     }
 }
 
+// Automatic scrolling switched on in Preferences (its box, then SAVE).
+const char* const AUTO_SCROLL_ON = "move 20 20\nkey kp-\nclick left 109 33\nkey s\n";
+
 // With automatic scrolling on, each motion against a border scrolls one
-// step, held inside the diagram area.
+// step, held inside the diagram area.  The view origin is the saved one
+// after each motion.
 TEST_F(Editor, AutomaticScrollingAtTheBorders) {
     write("TANO.CFG", "SCROLL_RATE_VERT = 30\r\nSCROLL_RATE_HORZ = 20000\r\n");
-    Result r = run("tests/tanotrace", {},
-                "move 0 300\nkey f2\nmove 0 301\nkey f2\nmove 349 300\nkey f2\n"
-                "move 200 0\nkey f2\nmove 200 639\nkey f2\nkey ctrl+esc\n",
-                "TANOTRACE_AUTO_SCROLL=1");
-    expect_clean_end(r);
-    EXPECT_EQ(r.traces, Strings({"feature 6 origin 9970 10000", "feature 6 origin 9940 10000",
-                                 "feature 6 origin 9970 10000", "feature 6 origin 9970 100",
-                                 "feature 6 origin 9970 13861", "feature 0 origin 9970 13861"}));
+    struct Step {
+        const char* move;
+        int y, x;
+    } steps[] = {
+        {"move 0 300\n", 9970, 10000}, {"move 0 301\n", 9940, 10000},  {"move 349 300\n", 9970, 10000},
+        {"move 200 0\n", 9970, 100},   {"move 200 639\n", 9970, 13861},
+    };
+    // Switched on once: the preferences file keeps it for the next runs.
+    Result on = run("tanodraw", {"chart"}, AUTO_SCROLL_ON + std::string("key ctrl+esc\n"));
+    expect_clean_end(on);
+    std::string moves;
+    for (const Step& s : steps) {
+        moves += s.move;
+        std::filesystem::remove(dir + "/CHART.TNO");  // each run starts at the program's origin
+        Result r = run("tanodraw", {"chart"}, moves + "key alt+s\nkey ctrl+esc\n");
+        expect_clean_end(r);
+        ASSERT_TRUE(load("CHART.TNO")) << s.move;
+        EXPECT_EQ(settings.view_origin_y, s.y) << s.move;
+        EXPECT_EQ(settings.view_origin_x, s.x) << s.move;
+    }
 }
 
 // Without automatic scrolling a motion at the border does not scroll; the
 // drag button pressed at the border scrolls while held: one step, then after
-// a pause continuously.  Pressed on row 4 it acts normally.
+// a pause continuously.  Pressed on row 4 it acts normally (on empty space
+// it creates nothing).  The view origin is the saved one after each part.
 TEST_F(Editor, ScrollWhileTheDragButtonIsHeld) {
-    Result r = run("tests/tanotrace", {},
-                "move 0 300\nkey f2\n"
-                "move 2 300\npress left\nwait 100\nrelease left\n"
-                "move 4 300\npress left\nrelease left\n"
-                "move 2 300\npress left\nwait 3000\nrelease left\n"
-                "key ctrl+esc\n");
-    expect_clean_end(r);
-    // The press on row 4 is a click on empty space (it creates nothing).
-    ASSERT_EQ(r.traces.size(), 4u) << r.log;
-    EXPECT_EQ(r.traces[0], "feature 6 origin 10000 10000");
-    EXPECT_EQ(r.traces[1], "scroll 0 origin 9980 10000");
-    int y = 0, x = 0;
-    ASSERT_EQ(std::sscanf(r.traces[2].c_str(), "scroll 0 origin %d %d", &y, &x), 2) << r.traces[2];
-    EXPECT_LT(y, 9980 - 2 * 20) << "scrolls on after the pause";
-    EXPECT_EQ((9980 - y) % 20, 0);
-    EXPECT_EQ(x, 10000);
+    const std::string parts[] = {
+        "move 0 300\n",
+        "move 2 300\npress left\nwait 100\nrelease left\nmove 4 300\npress left\nrelease left\n",
+        "move 2 300\npress left\nwait 3000\nrelease left\n",
+    };
+    std::string script;
+    int y[3] = {0, 0, 0}, x[3] = {0, 0, 0};
+    for (int i = 0; i < 3; i++) {
+        script += parts[i];
+        std::filesystem::remove(dir + "/CHART.TNO");  // each run starts at the program's origin
+        Result r = run("tanodraw", {"chart"}, script + "key alt+s\nkey ctrl+esc\n");
+        expect_clean_end(r);
+        ASSERT_TRUE(load("CHART.TNO")) << parts[i];
+        EXPECT_EQ(list_count(diagram.figures), 0) << parts[i];
+        y[i] = settings.view_origin_y;
+        x[i] = settings.view_origin_x;
+    }
+    EXPECT_EQ(y[0], 10000);
+    EXPECT_EQ(x[0], 10000);
+    EXPECT_EQ(y[1], 9980);
+    EXPECT_EQ(x[1], 10000);
+    EXPECT_LT(y[2], 9980 - 2 * 20) << "scrolls on after the pause";
+    EXPECT_EQ((9980 - y[2]) % 20, 0);
+    EXPECT_EQ(x[2], 10000);
 }
 
 }  // namespace

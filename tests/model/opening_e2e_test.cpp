@@ -36,9 +36,8 @@ protected:
 
     void write(const std::string& name, const std::string& bytes) { std::ofstream(dir + "/" + name, std::ios::binary) << bytes; }
 
-    // Runs the editor (by default the trace program, which logs the main
-    // loop's actions) in the scratch folder on a script.
-    Outcome run(const std::string& args, const std::string& script, const char* program = "tests/tanotrace") {
+    // Runs the editor in the scratch folder on a script.
+    Outcome run(const std::string& args, const std::string& script, const char* program = "tanodraw") {
         write("script.txt", script);
         std::string cmd = "cd " + shell_quote(dir) + " && env TANOUSER=" + shell_quote(dir) +
                           " TANODRAW_LOG=log.txt TANODRAW_SCRIPT=script.txt timeout 120 " +
@@ -63,22 +62,30 @@ TEST_F(Opening, GoodFileOpensAndTheEditorRuns) {
     free_figure(f);
     write("CHART.TNO", std::string(bytes.begin(), bytes.end()));
 
-    Outcome r = run("chart", "key ctrl+esc\n");
+    // The editor's keys act on the diagram opened: Alt+S saves its figure.
+    Outcome r = run("chart", "key alt+s\nkey ctrl+esc\n");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.log.find("beep"), std::string::npos) << r.log;  // no message
-    EXPECT_NE(r.log.find("trace feature 0 "), std::string::npos) << r.log;
     EXPECT_NE(r.log.find("exit\n"), std::string::npos) << r.log;
     EXPECT_EQ(r.log.find("script-end"), std::string::npos) << r.log;
+    std::string saved = read_file(dir + "/CHART.TNO");
+    std::vector<uint8_t> again(saved.begin(), saved.end());
+    ASSERT_EQ(read_diagram_bytes(again.data(), again.size(), false, false), READ_OK);
+    ASSERT_EQ(list_count(diagram.figures), 1);
+    const Figure* g = static_cast<const Figure*>(list_first(diagram.figures));
+    EXPECT_STREQ(g->text, "hello");
+    free_figure(const_cast<Figure*>(g));
 }
 
 TEST_F(Opening, OtherBytesShowTheMessageAndEnd) {
     write("CHART.TNO", "NOT A DIAGRAM");
     // The message box waits for a key; then the editor ends without its
-    // main loop, which would otherwise wait for the next line.
-    Outcome r = run("chart", "key enter\nkey ctrl+esc\n");
+    // main loop, which would otherwise wait for the next line (and save the
+    // empty diagram over the file by Alt+S).
+    Outcome r = run("chart", "key enter\nkey alt+s\nkey ctrl+esc\n");
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.log.find("beep"), std::string::npos) << r.log;
-    EXPECT_EQ(r.log.find("trace "), std::string::npos) << r.log;  // no main loop
+    EXPECT_EQ(r.log.find("script-end"), std::string::npos) << r.log;
     EXPECT_NE(r.log.find("exit\n"), std::string::npos) << r.log;
     EXPECT_EQ(read_file(dir + "/CHART.TNO"), "NOT A DIAGRAM");
 }
