@@ -378,7 +378,7 @@ void keep_open_message(const char* text) {
 
 }  // namespace
 
-bool export_document(const ExportOptions& o, const char* dos_path, std::string* document, std::string* error) {
+bool export_options_usable(const ExportOptions& o, std::string* error) {
     const int type = o.printer_type;
     const uint8_t capabilities = printer_capabilities(type);
     if (!printer_type_has_output(type)) {
@@ -397,18 +397,35 @@ bool export_document(const ExportOptions& o, const char* dos_path, std::string* 
         *error = std::string(refused) + " is not available for " + type_name(type) + " output";
         return false;
     }
+    return true;
+}
 
-    // The file must be a diagram that fits in memory; Open would make a
-    // missing file a new, empty diagram.
-    DosFile* file = dos_fopen(dos_path, "rb");
-    if (!file) {
+bool export_text_mode(int printer_type) {
+    return (printer_capabilities(printer_type) & CAP_TEXT_MODE) != 0;
+}
+
+namespace {
+
+// The exporter's reason for a message of the editor's Open.
+std::string open_reason(const char* message) {
+    if (std::strcmp(message, read_result_message(READ_IMPROPER_FORMAT)) == 0) return "not a diagram file";
+    if (std::strcmp(message, read_result_message(READ_NO_MEMORY)) == 0) return "not enough memory to load the diagram";
+    if (std::strcmp(message, "Unable to access file") == 0) return "cannot open the diagram file";
+    return message;
+}
+
+// The document into stream, or appended to capture.
+bool export_into(const ExportOptions& o, const char* dos_path, DosFile* stream, std::string* capture,
+                 std::string* error) {
+    if (!export_options_usable(o, error)) return false;
+    const int type = o.printer_type;
+    const uint8_t capabilities = printer_capabilities(type);
+
+    // The file must be there: Open would make a missing file a new, empty
+    // diagram.  Open itself checks the file before it loads it.
+    uint8_t attributes = 0;
+    if (dos_get_attributes(dos_path, &attributes) != 0 || (attributes & DOS_ATTR_DIRECTORY)) {
         *error = "cannot open the diagram file";
-        return false;
-    }
-    int result = read_diagram(file, false, true);
-    dos_fclose(file);
-    if (result != READ_OK) {
-        *error = result == READ_NO_MEMORY ? "not enough memory to load the diagram" : "not a diagram file";
         return false;
     }
 
@@ -428,10 +445,17 @@ bool export_document(const ExportOptions& o, const char* dos_path, std::string* 
     void (*saved_message)(const char*) = file_message;
     open_message = nullptr;
     file_message = keep_open_message;
+    // No one sees the screen: the drawing of the open (which routes, places
+    // and counts all the same) is left out, and so is all drawing for the
+    // types that print from the diagram's records rather than the screen.
+    const bool from_screen = (capabilities & CAP_RASTER) || type == PRINTER_PNG;
+    kit_draw_unseen(true);
     bool opened = open_diagram(dos_path);
+    kit_draw_unseen(!from_screen);
     file_message = saved_message;
     if (!opened || open_message) {
-        *error = open_message ? open_message : "cannot open the diagram file";
+        *error = open_message ? open_reason(open_message) : "cannot open the diagram file";
+        kit_draw_unseen(false);
         kit_restore_text_display();
         free_open_diagram();
         return false;
@@ -465,17 +489,30 @@ bool export_document(const ExportOptions& o, const char* dos_path, std::string* 
     // The Print command's own print, from the page origin at zoom 1.0.
     void (*saved_discard)() = output_discard_key;
     output_discard_key = nullptr;
-    document->clear();
-    output_capture = document;
+    output_capture = capture;
     output_in_colour = o.colour;
     png_zoom = o.zoom != 0 ? o.zoom : 1.0f;
-    print_from_page_origin(nullptr);
+    print_from_page_origin(capture ? nullptr : stream);
+    output_stream = nullptr;
     output_in_colour = 0;
     png_zoom = 1.0f;
     output_capture = nullptr;
     output_discard_key = saved_discard;
+    kit_draw_unseen(false);
     kit_restore_text_display();
     free_open_diagram();
-    if (capabilities & CAP_TEXT_MODE) *document = text_mode_bytes(*document);
+    return true;
+}
+
+}  // namespace
+
+bool export_document(const ExportOptions& o, const char* dos_path, DosFile* stream, std::string* error) {
+    return export_into(o, dos_path, stream, nullptr, error);
+}
+
+bool export_document(const ExportOptions& o, const char* dos_path, std::string* document, std::string* error) {
+    document->clear();
+    if (!export_into(o, dos_path, nullptr, document, error)) return false;
+    if (export_text_mode(o.printer_type)) *document = text_mode_bytes(*document);
     return true;
 }

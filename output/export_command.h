@@ -6,6 +6,8 @@
 #pragma once
 #include <string>
 
+struct DosFile;
+
 struct ExportOptions {
     int printer_type = -1;       // -1: from the output's extension
     int paper = -1;              // -1: LETTER
@@ -40,14 +42,25 @@ const char* export_usage();
 // refuses to write over the diagram it exports.
 bool export_output_is_input(const ExportOptions& options);
 
-// Opens the diagram file (a DOS path) with the editor's Open, which routes
-// every connector, places every label and counts the arrowheads as when the
-// file is opened in the editor; applies the printer type and the options as
-// the Print Set-Up and Page Layout dialogs would; and makes the document by
-// the Print command's own print from the page origin at zoom 1.0, exactly
-// as Print writes it into a file (with CR LF line ends for the types opened
-// in text mode).  The diagram is freed again.  False with a one-line
-// reason.
+// Whether the options can be had for their printer type (it has an output,
+// and offers what they ask: landscape, paper, margins, scale, colour,
+// zoom); false with a one-line reason, as the dialogs refuse it.
+bool export_options_usable(const ExportOptions& options, std::string* error);
+// Whether the printer type's output is opened in text mode (CR LF line
+// ends), as Print opens it.
+bool export_text_mode(int printer_type);
+
+// Opens the diagram file (a DOS path) with the editor's Open, which checks
+// it, routes every connector, places every label and counts the arrowheads
+// as when the file is opened in the editor; applies the printer type and
+// the options as the Print Set-Up and Page Layout dialogs would; and makes
+// the document by the Print command's own print from the page origin at
+// zoom 1.0 into stream, opened as Print opens its output (text mode for
+// the types of export_text_mode).  The diagram is freed again.  False with
+// a one-line reason; nothing is written to the stream then unless the
+// print itself began.
+bool export_document(const ExportOptions& options, const char* dos_path, DosFile* stream, std::string* error);
+// The same into memory, with the bytes a text-mode stream writes.
 bool export_document(const ExportOptions& options, const char* dos_path, std::string* document, std::string* error);
 
 // The bytes a DOS stream opened in text mode writes for the text: every line

@@ -1,7 +1,10 @@
-// The host side of the DOS layer, for platform code only: conversion between
-// DOS paths and host paths, and the installed data folder.
+// The host side of the DOS layer, for platform code and the programs' host
+// sides only: conversion between DOS paths and host paths, streams on host
+// descriptors, and the installed data folder.
 #pragma once
 #include <string>
+
+struct DosFile;
 
 // The host path a DOS path names (which need not exist yet: the last
 // component may be new, then it gets its upper-case DOS name).  0 or a DOS
@@ -18,6 +21,12 @@ int host_to_dos_path(const char* host_path, std::string* dos_path);
 // when host_name has lower-case letters.  Nothing is kept when the folder
 // of dos_path does not exist; a later call replaces the earlier one.
 void dos_keep_host_name(const char* dos_path, const char* host_name);
+// A stream that writes to an open host descriptor (standard output, a
+// device or pipe named on the command line), through the layer's buffers
+// and in text mode with its translation; it takes the descriptor over and
+// closes it with the stream.  Null (and the descriptor closed) when there is
+// no memory for it or no free handle.
+DosFile* dos_host_stream(int fd, bool text);
 // The host folder of the data files, TANOHOME when the host sets none:
 // share/tanodraw beside the bin folder the program was started from, or,
 // for a program that has no such folder (one of the build tree), the

@@ -16,6 +16,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <string>
+#include <sys/mman.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -80,6 +81,11 @@ ssize_t host_pwrite(int fd, const void* buffer, size_t bytes, off_t at) {
     return pwrite(fd, buffer, bytes, at);
 }
 
+void* host_map(int fd, size_t bytes) {
+    if (fails("read")) return MAP_FAILED;
+    return mmap(nullptr, bytes, PROT_READ, MAP_PRIVATE, fd, 0);
+}
+
 int host_fsync(int fd) {
     if (fails("fsync")) return -1;
     return fsync(fd);
@@ -120,14 +126,67 @@ int host_close(int fd) {
 
 namespace {
 
-constexpr uint64_t FNV_START = 14695981039346656037ull;
-constexpr uint64_t FNV_PRIME = 1099511628211ull;
+constexpr uint64_t HASH_START = 14695981039346656037ull;
+constexpr uint64_t HASH_PRIME = 1099511628211ull;
+
+// A 64-bit hash of a file's bytes taken eight at a time (each word XORed in
+// and multiplied by an odd number, so that no change of one word is ever
+// lost), the same however the bytes come in pieces.  Stamps live only for
+// the run, so the hash is the layer's own choice.
+struct StampHash {
+    uint64_t hash = HASH_START;
+    unsigned char carry[8] = {};
+    size_t carried = 0;
+    void word(const unsigned char* p) {
+        uint64_t w;
+        std::memcpy(&w, p, 8);
+        hash = (hash ^ w) * HASH_PRIME;
+    }
+    void add(const unsigned char* p, size_t n) {
+        while (carried > 0 && n > 0) {
+            carry[carried++] = *p++;
+            --n;
+            if (carried == 8) {
+                word(carry);
+                carried = 0;
+            }
+        }
+        for (; n >= 8; p += 8, n -= 8) word(p);
+        std::memcpy(carry, p, n);
+        carried = n;
+    }
+    uint64_t finish(uint64_t size) {
+        for (size_t i = 0; i < carried; ++i) hash = (hash ^ carry[i]) * HASH_PRIME;
+        uint64_t h = hash ^ size;
+        h ^= h >> 33;
+        h *= 0xff51afd7ed558ccdull;
+        h ^= h >> 33;
+        return h;
+    }
+};
 
 // The stamp of what an open descriptor holds, read from its start; counted
-// when the read is a step of a replacement.
+// when the read is a step of a replacement.  An ordinary file is read where
+// the host keeps it (mapped), other descriptors and files that cannot be
+// mapped piece by piece.
 bool stamp_of_fd(int fd, DosFileStamp* stamp, bool counted) {
-    uint64_t hash = FNV_START;
+    StampHash hash;
     uint64_t size = 0;
+    struct stat file;
+    if (fstat(fd, &file) == 0 && S_ISREG(file.st_mode) && file.st_size > 0 &&
+        static_cast<uint64_t>(file.st_size) < (uint64_t{1} << 40)) {
+        const size_t length = static_cast<size_t>(file.st_size);
+        void* bytes = counted ? host_map(fd, length) : mmap(nullptr, length, PROT_READ, MAP_PRIVATE, fd, 0);
+        if (bytes == MAP_FAILED && counted && errno != ENODEV) return false;
+        if (bytes != MAP_FAILED) {
+            hash.add(static_cast<const unsigned char*>(bytes), length);
+            munmap(bytes, length);
+            stamp->exists = 1;
+            stamp->size = length > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<uint32_t>(length);
+            stamp->hash = hash.finish(length);
+            return true;
+        }
+    }
     // Read in pieces as large as the file, within the layer's limits.
     struct stat st;
     size_t whole = fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<size_t>(st.st_size) + 1 : 0;
@@ -139,12 +198,12 @@ bool stamp_of_fd(int fd, DosFileStamp* stamp, bool counted) {
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return false;
         if (n == 0) break;
-        for (ssize_t i = 0; i < n; ++i) hash = (hash ^ buffer[i]) * FNV_PRIME;
+        hash.add(buffer, static_cast<size_t>(n));
         size += static_cast<uint64_t>(n);
     }
     stamp->exists = 1;
     stamp->size = size > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<uint32_t>(size);
-    stamp->hash = hash ^ size;
+    stamp->hash = hash.finish(size);
     return true;
 }
 

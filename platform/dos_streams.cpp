@@ -6,6 +6,7 @@
 //
 // The console (CON) is the host's terminal: its streams pass line ends as
 // the host writes them.
+#include "platform/dos_host.h"
 #include "platform/dos_internal.h"
 #include "platform/memory.h"
 
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <algorithm>
+#include <unistd.h>
 #include <vector>
 
 using namespace dos_internal;
@@ -203,6 +205,20 @@ DosFile* dos_internal::stream_on_handle(int handle, bool binary) {
     return f;
 }
 
+DosFile* dos_host_stream(int fd, bool text) {
+    int handle = allocate_handle();
+    if (handle < 0) {
+        close(fd);
+        return nullptr;
+    }
+    Handle* h = handle_at(handle);
+    h->fd = fd;
+    h->writable = true;
+    DosFile* f = stream_on_handle(handle, !text);
+    if (!f) dos_close(handle);
+    return f;
+}
+
 int dos_internal::stream_release(DosFile* f, bool* failed) {
     bool ok = true;
     if (f->last == LAST_WRITE) ok = flush_out(f);
@@ -252,25 +268,32 @@ size_t dos_fread(void* buffer, size_t bytes, DosFile* f) {
     return done;
 }
 
-// The bytes go into the buffer in runs (in text mode, each up to the next
-// line feed, which becomes CR LF), the buffer written out whenever it fills.
+// The bytes go into the buffer in runs that fit it (in text mode each line
+// feed on the way becomes CR LF), the buffer written out whenever it fills.
 size_t dos_fwrite(const void* buffer, size_t bytes, DosFile* f) {
     if (!buffer || !writable(f)) return 0;
     const unsigned char* in = static_cast<const unsigned char*>(buffer);
     size_t done = 0;
     while (done < bytes) {
-        if (f->out_len == sizeof f->buffer && !flush_out(f)) break;
-        size_t run = std::min(sizeof f->buffer - f->out_len, bytes - done);
         if (f->translate) {
-            const void* lf = std::memchr(in + done, '\n', run);
-            if (lf) run = static_cast<size_t>(static_cast<const unsigned char*>(lf) - (in + done));
-        }
-        std::memcpy(f->buffer + f->out_len, in + done, run);
-        f->out_len += run;
-        done += run;
-        if (done < bytes && f->translate && in[done] == '\n') {
-            if (!put_char(f, '\n')) break;
-            ++done;
+            // Each byte takes at most two places: two are kept free.
+            if (f->out_len + 2 > sizeof f->buffer && !flush_out(f)) break;
+            unsigned char* out = f->buffer + f->out_len;
+            unsigned char* const last = f->buffer + sizeof f->buffer - 2;
+            const unsigned char* p = in + done;
+            const unsigned char* const end = in + bytes;
+            while (p < end && out <= last) {
+                if (*p == '\n') *out++ = '\r';
+                *out++ = *p++;
+            }
+            f->out_len = static_cast<size_t>(out - f->buffer);
+            done = static_cast<size_t>(p - in);
+        } else {
+            if (f->out_len == sizeof f->buffer && !flush_out(f)) break;
+            size_t run = std::min(sizeof f->buffer - f->out_len, bytes - done);
+            std::memcpy(f->buffer + f->out_len, in + done, run);
+            f->out_len += run;
+            done += run;
         }
     }
     if (!finish_write(f)) return 0;

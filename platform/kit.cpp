@@ -48,12 +48,14 @@ struct KitState {
     uint8_t palette[16] = {};
     KitColours colours = {};
     uint32_t changes = 0;
+    bool unseen = false;  // kit_draw_unseen: the drawing is left out
     uint8_t pages[2][MAX_WIDTH * MAX_HEIGHT] = {};
 };
 
 KitState kit;
 
-bool drawing_enabled() { return kit.type != KIT_NO_DISPLAY; }
+bool in_graphics() { return kit.type != KIT_NO_DISPLAY; }
+bool drawing_enabled() { return in_graphics() && !kit.unseen; }
 
 // The value a pixel of the current mode can hold: 4 bits in the colour
 // mode, 1 bit on the monochrome adapter.
@@ -281,8 +283,10 @@ void kit_restore_text_display() {
 
 int kit_display_type() { return kit.type; }
 
+void kit_draw_unseen(bool unseen) { kit.unseen = unseen; }
+
 KitBox kit_display_box() {
-    if (!drawing_enabled()) return KitBox{0, 0, 0, 0};
+    if (!in_graphics()) return KitBox{0, 0, 0, 0};
     return KitBox{0, 0, static_cast<int16_t>(kit.width - 1), static_cast<int16_t>(kit.height - 1)};
 }
 
@@ -445,7 +449,7 @@ void kit_copy_page(KitBox box, int x, int y, int dest_page, int src_page) {
 }
 
 uint16_t kit_read_pixel(int x, int y) {
-    if (!drawing_enabled() || !contains(screen_rect(), x, y)) return 0;
+    if (!in_graphics() || !contains(screen_rect(), x, y)) return 0;
     return kit.pages[kit.active][(kit.height - 1 - y) * kit.width + x];
 }
 
@@ -477,7 +481,7 @@ void video_write_pixel(int page, int row, int col, uint16_t colour, uint16_t mod
 }
 
 uint16_t video_read_pixel(int page, int row, int col) {
-    if (!drawing_enabled() || (page != 0 && page != 1)) return 0;
+    if (!in_graphics() || (page != 0 && page != 1)) return 0;
     if (row < 0 || row >= kit.height || col < 0 || col >= kit.width) return 0;
     return kit.pages[page][row * kit.width + col];
 }

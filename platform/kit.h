@@ -55,6 +55,11 @@ extern void (*kit_on_close)();
 
 // The current display type (0 before initialisation or after restore).
 int kit_display_type();
+// While set, every drawing operation (and video_write_pixel and the page
+// copy) leaves the pages as they are, and everything else works as always:
+// for a program that goes through the editor's drawing of a diagram that
+// no one is to see (the exporter preparing a vector document).
+void kit_draw_unseen(bool unseen);
 // x1, y1, x2, y2 of the whole screen: (0, 0, 639, 349) or (0, 0, 719, 347).
 KitBox kit_display_box();
 const KitColours& kit_colour_values();

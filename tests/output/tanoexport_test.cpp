@@ -3,6 +3,9 @@
 // file written without routing, and it fails with one clear line and a
 // non-zero status on bad input.
 #include <cstring>
+#include <dirent.h>
+#include <set>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -125,6 +128,64 @@ TEST_F(ExportTest, TheDiagramFileIsNeverWrittenOver) {
     std::string log;
     EXPECT_EQ(tanoexport("-T ps " + dir + "/link.tno " + dir + "/out.ps", &log), 0) << log;
     EXPECT_TRUE(read_file(chart) == before);
+}
+
+// The output file is replaced whole through the DOS layer's replace
+// service: an export that fails leaves it as it was, one that succeeds
+// keeps its permissions and a link to it; a new file gets the name it was
+// given; a read-only one is refused.  No other file is ever left.
+TEST_F(ExportTest, TheOutputIsReplacedWholeOrLeftAsItWas) {
+    save_chart();
+    write_file(dir + "/notes.txt", "just some text\n");
+    auto names = [&] {
+        std::set<std::string> found;
+        if (DIR* d = opendir(dir.c_str())) {
+            while (struct dirent* e = readdir(d))
+                if (e->d_name[0] != '.' || std::strncmp(e->d_name, DOS_REPLACE_TEMP_PREFIX, 5) == 0) found.insert(e->d_name);
+            closedir(d);
+        }
+        return found;
+    };
+    const std::string out = dir + "/out.ps";
+    write_file(out, "the old document");
+    chmod(out.c_str(), 0640);
+    std::string log;
+    EXPECT_EQ(tanoexport("-T ps " + dir + "/notes.txt " + out, &log), 1);
+    EXPECT_EQ(read_file(out), "the old document");
+    const std::set<std::string> before = names();
+
+    ASSERT_EQ(tanoexport("-T ps " + chart + " " + out, &log), 0) << log;
+    const std::string document = read_file(out);
+    EXPECT_EQ(document.compare(0, 15, "%!PS-Adobe-2.0\r"), 0);
+    struct stat st;
+    ASSERT_EQ(stat(out.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(names(), before);
+
+    ASSERT_EQ(symlink("out.ps", (dir + "/latest.ps").c_str()), 0);
+    write_file(out, "older");
+    ASSERT_EQ(tanoexport("-T ps " + chart + " " + dir + "/latest.ps", &log), 0) << log;
+    EXPECT_TRUE(read_file(out) == document);
+    struct stat link_st;
+    ASSERT_EQ(lstat((dir + "/latest.ps").c_str(), &link_st), 0);
+    EXPECT_TRUE(S_ISLNK(link_st.st_mode));
+
+    // New files under names DOS would shorten, beside names that share
+    // their short forms.
+    for (const char* name : {"My Chart (final).eps", "my chart.eps", "out.hpgl2", "out.hpgl"}) {
+        ASSERT_EQ(tanoexport("-T eps " + chart + " '" + dir + "/" + name + "'", &log), 0) << name << log;
+        EXPECT_EQ(read_file(dir + "/" + name).compare(0, 14, "%!PS-Adobe-2.0"), 0) << name;
+    }
+    std::set<std::string> expected = before;
+    expected.insert({"latest.ps", "My Chart (final).eps", "my chart.eps", "out.hpgl2", "out.hpgl"});
+    EXPECT_EQ(names(), expected);
+
+    write_file(out, "kept");
+    chmod(out.c_str(), 0444);
+    EXPECT_EQ(tanoexport("-T ps " + chart + " " + out, &log), 1);
+    EXPECT_EQ(log, "tanoexport: cannot write " + out + ": Permission denied\n");
+    EXPECT_EQ(read_file(out), "kept");
+    EXPECT_EQ(names(), expected);
 }
 
 TEST_F(ExportTest, PageOptionsMatchPrintWithTheSameSettings) {

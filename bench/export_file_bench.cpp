@@ -1,0 +1,138 @@
+// The exporter's whole run on a large diagram (10,000 figures with text and
+// 10,000 connectors, all on the printed page, as EPS) beside the same
+// export made in memory:
+//   BM_ExportEpsFile       tanoexport's real path: the diagram file read
+//                          from the disk, the editor's Open, Print's print,
+//                          the document streamed into a file replaced
+//                          through the DOS layer;
+//   BM_ExportEpsDocument   the same Open and print, the document in memory;
+//   BM_PrintEpsInMemory    the print alone of the diagram already open (as
+//                          output_bench's BM_ExportEps).
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "display/redraw.h"
+#include "model/diagram_file.h"
+#include "model/objects.h"
+#include "output/export_command.h"
+#include "output/export_file.h"
+#include "output/output_driver.h"
+#include "output/print_setup.h"
+#include "platform/dos_host.h"
+#include "platform/host.h"
+
+namespace {
+
+// The diagram of output_bench, built in memory.
+void build_diagram() {
+    reset_diagram_settings(settings);
+    const int per_row = 100;
+    Figure* previous = nullptr;
+    for (int i = 0; i < 10000; i++) {
+        Figure* f = new_figure();
+        int type = 1 + i % 28;
+        f->type = (uint8_t)(type == LABEL ? BOX : type);
+        f->top = f->view_top = (int16_t)(settings.page_origin_y + (i / per_row) * 7);
+        f->left = f->view_left = (int16_t)(settings.page_origin_x + (i % per_row) * 6);
+        f->height = f->view_height = 40;
+        f->width = f->view_width = 120;
+        f->font = (uint8_t)(i % 2);
+        char text[32];
+        std::snprintf(text, sizeof text, "Figure %d\rline two", i);
+        store_figure_text(f, text);
+        if (previous) {
+            Connector* c = new_connector(previous, f, 1 + i % 3, i % 3);
+            c->orientation = (uint8_t)(1 + i % 4);
+        }
+        previous = f;
+    }
+    Connector* c = new_connector(previous, static_cast<Figure*>(list_first(diagram.figures)), 3, 0);
+    c->orientation = 3;
+}
+
+void free_diagram() {
+    while (Connector* c = static_cast<Connector*>(list_first(diagram.connectors))) free_connector(c);
+    while (Figure* f = static_cast<Figure*>(list_first(diagram.figures))) free_figure(f);
+}
+
+// The diagram's file in a folder of its own; its host path.
+const std::string& diagram_file() {
+    static std::string path;
+    if (!path.empty()) return path;
+    // In TMPDIR (a tmpfs there shows the cost without the disk's flushes).
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/tanoexport-bench-XXXXXX";
+    std::vector<char> folder(pattern.begin(), pattern.end());
+    folder.push_back(0);
+    if (!mkdtemp(folder.data())) return path;
+    host_set_backend(&host_null_backend());
+    build_diagram();
+    std::vector<uint8_t> bytes;
+    write_diagram_bytes(bytes);
+    free_diagram();
+    path = std::string(folder.data()) + "/big.tno";
+    if (FILE* f = std::fopen(path.c_str(), "wb")) {
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    }
+    return path;
+}
+
+ExportOptions eps_options() {
+    ExportOptions o;
+    o.printer_type = PRINTER_EPS;
+    o.input = diagram_file();
+    o.output = o.input.substr(0, o.input.rfind('/')) + "/big.eps";
+    return o;
+}
+
+void BM_ExportEpsFile(benchmark::State& state) {
+    ExportOptions o = eps_options();
+    std::string message;
+    for (auto _ : state)
+        if (export_file(o, &message) != 0) state.SkipWithError(message.c_str());
+    FILE* f = std::fopen(o.output.c_str(), "rb");
+    if (f) {
+        std::fseek(f, 0, SEEK_END);
+        state.counters["bytes"] = (double)std::ftell(f);
+        std::fclose(f);
+    }
+}
+
+void BM_ExportEpsDocument(benchmark::State& state) {
+    ExportOptions o = eps_options();
+    std::string dos_path, document, error;
+    host_to_dos_path(o.input.c_str(), &dos_path);
+    for (auto _ : state)
+        if (!export_document(o, dos_path.c_str(), &document, &error)) state.SkipWithError(error.c_str());
+    state.counters["bytes"] = (double)document.size();
+}
+
+void BM_PrintEpsInMemory(benchmark::State& state) {
+    host_set_backend(&host_null_backend());
+    build_diagram();
+    printer_setup.printer_type = PRINTER_EPS;
+    page_geometry_update();
+    output_discard_key = nullptr;
+    std::string document;
+    document.reserve(8 << 20);
+    for (auto _ : state) {
+        document.clear();
+        output_capture = &document;
+        print_document(nullptr);
+        output_capture = nullptr;
+    }
+    state.counters["bytes"] = (double)document.size();
+    free_diagram();
+}
+
+}  // namespace
+
+BENCHMARK(BM_ExportEpsFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportEpsDocument)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrintEpsInMemory)->Unit(benchmark::kMillisecond);
