@@ -228,7 +228,6 @@ bool is_replacement_temp(const std::string& host_name);
 int host_open(const char* path, int flags, mode_t mode = 0);
 ssize_t host_write(int fd, const void* buffer, size_t bytes);
 ssize_t host_pread(int fd, void* buffer, size_t bytes, off_t at);
-void* host_map(int fd, size_t bytes);  // a file's bytes, read-only (counted as a read); MAP_FAILED on failure
 ssize_t host_pwrite(int fd, const void* buffer, size_t bytes, off_t at);
 int host_fsync(int fd);
 int host_fchmod(int fd, mode_t mode);

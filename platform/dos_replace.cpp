@@ -16,7 +16,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <string>
-#include <sys/mman.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -79,11 +78,6 @@ ssize_t host_pread(int fd, void* buffer, size_t bytes, off_t at) {
 ssize_t host_pwrite(int fd, const void* buffer, size_t bytes, off_t at) {
     if (fails("write")) return -1;
     return pwrite(fd, buffer, bytes, at);
-}
-
-void* host_map(int fd, size_t bytes) {
-    if (fails("read")) return MAP_FAILED;
-    return mmap(nullptr, bytes, PROT_READ, MAP_PRIVATE, fd, 0);
 }
 
 int host_fsync(int fd) {
@@ -166,27 +160,10 @@ struct StampHash {
 };
 
 // The stamp of what an open descriptor holds, read from its start; counted
-// when the read is a step of a replacement.  An ordinary file is read where
-// the host keeps it (mapped), other descriptors and files that cannot be
-// mapped piece by piece.
+// when the read is a step of a replacement.
 bool stamp_of_fd(int fd, DosFileStamp* stamp, bool counted) {
     StampHash hash;
     uint64_t size = 0;
-    struct stat file;
-    if (fstat(fd, &file) == 0 && S_ISREG(file.st_mode) && file.st_size > 0 &&
-        static_cast<uint64_t>(file.st_size) < (uint64_t{1} << 40)) {
-        const size_t length = static_cast<size_t>(file.st_size);
-        void* bytes = counted ? host_map(fd, length) : mmap(nullptr, length, PROT_READ, MAP_PRIVATE, fd, 0);
-        if (bytes == MAP_FAILED && counted && errno != ENODEV) return false;
-        if (bytes != MAP_FAILED) {
-            hash.add(static_cast<const unsigned char*>(bytes), length);
-            munmap(bytes, length);
-            stamp->exists = 1;
-            stamp->size = length > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<uint32_t>(length);
-            stamp->hash = hash.finish(length);
-            return true;
-        }
-    }
     // Read in pieces as large as the file, within the layer's limits.
     struct stat st;
     size_t whole = fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<size_t>(st.st_size) + 1 : 0;
