@@ -11,12 +11,15 @@
 // is the picture tanoexport makes of the saved file, whose SVG, PDF and
 // PostScript hold every text of the diagram.  A second session opens the
 // saved diagram on the Hercules display, moves a figure and zooms out and in;
-// a third one creates a figure and reverts.
+// a third one creates a figure and reverts.  Further sessions: bends made
+// at zoom 1.5, the mouse roles swapped, and the file changed by another
+// program while the DOS shell runs.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
@@ -26,6 +29,7 @@
 #include "tests/support/files.h"
 #include "tests/support/paths.h"
 #include "tests/support/png_read.h"
+#include "tests/support/text_search.h"
 
 namespace {
 
@@ -316,6 +320,65 @@ TEST_F(TypicalSession, WithTheMouseRolesSwappedTheRightButtonDrawsAndConnects) {
     ASSERT_TRUE(load_diagram_file(run.file));
     EXPECT_EQ(list_count(diagram.figures), 3);  // two boxes and the bend
     EXPECT_EQ(list_count(diagram.connectors), 2);
+}
+
+// Another program changes the diagram's file while the user is in the DOS
+// shell (the shell here is a script that copies another diagram over it):
+// Save then asks "File changed on disk since it was opened - overwrite?
+// (Y/N)"; N keeps the other program's file, Y writes the user's diagram.
+TEST_F(TypicalSession, SavingAfterAnotherProgramChangedTheFileAsksFirst) {
+    for (const bool overwrite : {false, true}) {
+        const std::string dir = scratch_dir(overwrite ? "typical_session_changed_y" : "typical_session_changed_n");
+        const std::string chart = dir + "/CHART.TNO", other = dir + "/OTHER.TNO";
+        // Two diagrams: the user's, of three boxes, and another, the
+        // demonstration diagram, that the other program puts in its place.
+        empty_diagram();
+        load_diagram_file(source_path("data/DEMO.TNO"));
+        write_diagram_file(other);
+        EditRun made = run_edit_script(dir,
+                                       "drag left 40 40 80 160\n"
+                                       "drag left 40 300 80 420\n"
+                                       "drag left 200 300 240 420\n",
+                                       false, "chart");
+        ASSERT_TRUE(made.ran) << made.log;
+        write_file(dir + "/shell.sh", "#!/bin/sh\ncp " + shell_quote(other) + " " + shell_quote(chart) + "\n");
+        ASSERT_EQ(std::system(("chmod +x " + shell_quote(dir + "/shell.sh")).c_str()), 0);
+        const std::string other_bytes = read_file(other);
+
+        write_file(dir + "/script.txt", std::string("wait 100\n"
+                                                    "drag left 280 40 320 160\n"
+                                                    "key alt+d\n"
+                                                    "move 200 200\n"
+                                                    "key alt+s\n"
+                                                    "move 340 500\n"
+                                                    "shot question.png\n") +
+                                            (overwrite ? "key y\n" : "key n\n") + "key ctrl+esc\n");
+        std::string output;
+        // No terminal and no display: the shell runs as it is, its input at
+        // end of file.
+        ASSERT_EQ(run_command("cd " + shell_quote(dir) + " && env -u COMSPEC -u DISPLAY TANOUSER=. TANOHOME=. SHELL=" +
+                                  shell_quote(dir + "/shell.sh") +
+                                  " TANODRAW_SCRIPT=script.txt TANODRAW_LOG=log.txt timeout 120 " +
+                                  shell_quote(binary_path("tanodraw")) + " chart < /dev/null",
+                              &output),
+                  0)
+            << output;
+        const std::string log = read_file(dir + "/log.txt");
+        EXPECT_NE(log.find("run "), std::string::npos) << log;   // the shell ran
+        PngImage question;
+        std::string error;
+        ASSERT_TRUE(png_read(dir + "/question.png", &question, &error)) << error;
+        EXPECT_TRUE(find_text(question, "File changed on disk since it was opened - overwrite? (Y/N)", TextFont::SCREEN,
+                              8, 0xFFFFFF, 0, 0, question.height - 1, question.width - 1)
+                        .found)
+            << dir << "/question.png";
+        if (!overwrite) {
+            EXPECT_EQ(read_file(chart), other_bytes) << "N keeps the other program's file";
+        } else {
+            ASSERT_TRUE(load_diagram_file(chart));
+            EXPECT_EQ(list_count(diagram.figures), 4) << "Y writes the user's three boxes and the new one";
+        }
+    }
 }
 
 }  // namespace
