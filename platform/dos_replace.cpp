@@ -137,13 +137,17 @@ struct StampHash {
         hash = (hash ^ w) * HASH_PRIME;
     }
     void add(const unsigned char* p, size_t n) {
-        while (carried > 0 && n > 0) {
-            carry[carried++] = *p++;
-            --n;
-            if (carried == 8) {
-                word(carry);
-                carried = 0;
-            }
+        if (carried > 0) {
+            // Fill the word begun by the last piece; a piece too short to
+            // fill it leaves it waiting for the next.
+            size_t take = std::min(sizeof carry - carried, n);
+            std::memcpy(carry + carried, p, take);
+            carried += take;
+            p += take;
+            n -= take;
+            if (carried < sizeof carry) return;
+            word(carry);
+            carried = 0;
         }
         for (; n >= 8; p += 8, n -= 8) word(p);
         std::memcpy(carry, p, n);
