@@ -43,8 +43,8 @@ using diagram_fixture::add_figure;
 
 // A figure of a diagram file, at a screen box of the start view (origin
 // 10000, 10000), 40 rows high and 120 columns wide.
-struct Spec {
-    explicit Spec(const std::string& t, int r = 40, int c = 200) : text(t), row(r), col(c) {}
+struct FigureAt {
+    explicit FigureAt(const std::string& t, int r = 40, int c = 200) : text(t), row(r), col(c) {}
     std::string text;
     int row, col;
     std::string command, link;
@@ -52,11 +52,11 @@ struct Spec {
 };
 const int ORIGIN = 10000;
 
-std::string diagram_file(const std::vector<Spec>& figures, const std::string& parent = "") {
+std::string diagram_file(const std::vector<FigureAt>& figures, const std::string& parent = "") {
     empty_diagram();
     reset_diagram_settings(settings);
     std::snprintf(settings.parent_file, sizeof settings.parent_file, "%s", parent.c_str());
-    for (const Spec& s : figures) {
+    for (const FigureAt& s : figures) {
         Figure* f = add_figure(BOX, ORIGIN + s.row, ORIGIN + s.col, 40, 120, s.text.c_str());
         store_figure_string(f->exec_command, s.command.c_str());
         store_figure_string(f->explode_file, s.link.c_str());
@@ -93,7 +93,7 @@ Saved saved(const std::string& path) {
 
 std::string click(int row, int col) { return "click left " + std::to_string(row) + " " + std::to_string(col) + "\n"; }
 // The drag button pressed and let go on the middle of a figure.
-std::string press_on(const Spec& s) { return click(s.row + 20, s.col + 60); }
+std::string press_on(const FigureAt& s) { return click(s.row + 20, s.col + 60); }
 // "Save Changes?" opened at the pointer (row, col), where nothing pushes it
 // aside: its SAVE and NOSAVE items.
 std::string save_item(int row, int col) { return click(row + 15 + 7, col + 30); }
@@ -131,7 +131,7 @@ const std::vector<std::string> NOTHING = {"VIEW", "PREFS", "FPROPS", "CPROPS", "
 const std::vector<std::string> MISC_ONE = {"CHOOSE", "HOME", "REPAGE", "SETKEY", "TEXT", "HYPER", "FIT"};
 const std::vector<std::string> MISC_PARENT = {"CHOOSE", "HOME", "REPAGE", "SETKEY", "PARENT"};
 // The right button selects the figure under the pointer.
-std::string select(const Spec& s) {
+std::string select(const FigureAt& s) {
     return "click right " + std::to_string(s.row + 20) + " " + std::to_string(s.col + 60) + "\n";
 }
 // A feature chosen by its code in Choose Feature (keypad +): the CODE field
@@ -263,7 +263,7 @@ protected:
 // interpreter with "/c" at once, without the question of automatic
 // commands; the figure is left unselected and the screen is as before.
 TEST_F(HypertextRun, ExecFromTheMenuRunsTheCommand) {
-    Spec figure("run it");
+    FigureAt figure("run it");
     figure.command = "echo ran >> marker.txt";
     write("CHART.TNO", diagram_file({figure}));
     Outcome r = run(shot("before.png") + select(figure) + MAIN_MENU + shot("menu.png") + menu_item(WITH_EXEC, "EXEC") +
@@ -279,7 +279,7 @@ TEST_F(HypertextRun, ExecFromTheMenuRunsTheCommand) {
 // With an EDITOR program configured, Exec runs that program (with the
 // options written after its name) on the command text.
 TEST_F(HypertextRun, ExecRunsTheConfiguredEditorProgram) {
-    Spec figure("notes");
+    FigureAt figure("notes");
     figure.command = "notes.txt";
     write("CHART.TNO", diagram_file({figure}));
     write("user/TANO.CFG", "EDITOR = \"MYED -r\"\r\n");
@@ -299,11 +299,11 @@ TEST_F(HypertextRun, ExecRunsTheConfiguredEditorProgram) {
 // one); the opened diagram's parent is the diagram left, saved with it;
 // Parent, offered only while the diagram has a parent, goes back.
 TEST_F(HypertextRun, ExplodeOpensTheLinkAndParentReturns) {
-    Spec figure("link");
+    FigureAt figure("link");
     figure.link = "OTHER";
     const std::string chart = diagram_file({figure});
     write("CHART.TNO", chart);
-    write("OTHER.TNO", diagram_file({Spec("other")}));
+    write("OTHER.TNO", diagram_file({FigureAt("other")}));
     Outcome r = run(select(figure) + MAIN_MENU + shot("menu.png") + menu_item(WITH_XPLODE, "XPLODE") +
                     shot("other.png") + "key alt+s\n" + HOME + MAIN_MENU + menu_item(NOTHING, "MISC") +
                     shot("misc.png") + menu_item(MISC_PARENT, "PARENT") + shot("back.png") + HOME + MAIN_MENU +
@@ -325,9 +325,9 @@ TEST_F(HypertextRun, ExplodeOpensTheLinkAndParentReturns) {
 // question stays, NOSAVE goes without saving.  (The question opens where
 // the pointer is: for Parent, on the PARENT item at row 187, column 110.)
 TEST_F(HypertextRun, ExplodeAndParentAskAboutUnsavedChanges) {
-    Spec figure("link");
+    FigureAt figure("link");
     figure.link = "OTHER.TNO";
-    const std::string chart = diagram_file({figure}), other = diagram_file({Spec("other")}, "CHART.TNO");
+    const std::string chart = diagram_file({figure}), other = diagram_file({FigureAt("other")}, "CHART.TNO");
     write("CHART.TNO", chart);
     write("OTHER.TNO", other);
     Outcome r = run(std::string(NEW_FIGURE) + select(figure) + MAIN_MENU + menu_item(WITH_XPLODE, "XPLODE") +
@@ -351,7 +351,7 @@ TEST_F(HypertextRun, ExplodeAndParentAskAboutUnsavedChanges) {
 
 // The messages of the features chosen where they have nothing to act on.
 TEST_F(HypertextRun, TheFeaturesSayWhatIsMissing) {
-    Spec figure("plain");
+    FigureAt figure("plain");
     write("CHART.TNO", diagram_file({figure}));
     struct Case {
         std::string steps;
@@ -381,7 +381,7 @@ TEST_F(HypertextRun, TheFeaturesSayWhatIsMissing) {
 // diagram, probed without leaving a file or touching one that is there),
 // OK; the links are saved in the figure's record.
 TEST_F(HypertextRun, TheDialogSetsACommandAndALink) {
-    Spec figure("plain");
+    FigureAt figure("plain");
     const std::string steps = select(figure) + MAIN_MENU + menu_item(ONE_FIGURE, "MISC") + shot("misc.png") +
                               menu_item(MISC_ONE, "HYPER") + COMMAND_FIELD + "type \"type notes\"\nkey enter\n" +
                               EXPLODE_BOX + "move 300 40\nshot dialog.png\n" + DIALOG_OK;
@@ -428,12 +428,12 @@ TEST_F(HypertextRun, TheDialogSetsACommandAndALink) {
 // A press on an auto-explode figure opens its link; the opened diagram
 // records the way back, which is saved with it.
 TEST_F(HypertextRun, APressOnAnAutoExplodeFigureOpensTheLinkedDiagram) {
-    Spec link("link");
+    FigureAt link("link");
     link.link = "OTHER.TNO";
     link.auto_explode = 1;
     const std::string chart = diagram_file({link});
     write("CHART.TNO", chart);
-    write("OTHER.TNO", diagram_file({Spec("other")}));
+    write("OTHER.TNO", diagram_file({FigureAt("other")}));
     Outcome r = run(press_on(link) + shot("other.png") + "key alt+s\n" + END);
     EXPECT_TRUE(r.exited()) << r.log;
     EXPECT_EQ(r.count("beep"), 0) << r.log;
@@ -448,10 +448,10 @@ TEST_F(HypertextRun, APressOnAnAutoExplodeFigureOpensTheLinkedDiagram) {
 // without saving, SAVE saves and opens it, and a click outside the
 // question leaves the diagram as it is (and still modified).
 TEST_F(HypertextRun, AnAutomaticExplodeAsksAboutUnsavedChanges) {
-    Spec link("link");
+    FigureAt link("link");
     link.link = "OTHER";
     link.auto_explode = 1;
-    const std::string chart = diagram_file({link}), other = diagram_file({Spec("other")});
+    const std::string chart = diagram_file({link}), other = diagram_file({FigureAt("other")});
     const int row = link.row + 20, col = link.col + 60;
     struct Case {
         const char* name;
@@ -488,10 +488,10 @@ TEST_F(HypertextRun, AnAutomaticExplodeAsksAboutUnsavedChanges) {
 // Y runs it, and later automatic commands of that file run without asking.
 // The screen comes back as it was.
 TEST_F(HypertextRun, AnAutomaticCommandAsksOnceAndRunsOnYes) {
-    Spec run_it("run it");
+    FigureAt run_it("run it");
     run_it.command = "echo ran >> marker.txt";
     run_it.auto_exec = 1;
-    Spec again("again", 120, 200);
+    FigureAt again("again", 120, 200);
     again.command = "echo again >> marker.txt";
     again.auto_exec = 1;
     write("CHART.TNO", diagram_file({run_it, again}));
@@ -513,13 +513,13 @@ TEST_F(HypertextRun, AnAutomaticCommandAsksOnceAndRunsOnYes) {
 // without asking.  (Exec marks the diagram modified, and the opened one
 // takes its parent: each move asks "Save Changes?", answered NOSAVE.)
 TEST_F(HypertextRun, EachDiagramFileIsAskedAboutOnce) {
-    Spec a("a");
+    FigureAt a("a");
     a.command = "echo a >> marker.txt";
     a.auto_exec = 1;
-    Spec b("b", 120, 200);
+    FigureAt b("b", 120, 200);
     b.link = "OTHER";
     b.auto_explode = 1;
-    Spec c("c");
+    FigureAt c("c");
     c.command = "echo c >> marker.txt";
     c.auto_exec = 1;
     write("CHART.TNO", diagram_file({a, b}));
@@ -542,7 +542,7 @@ TEST_F(HypertextRun, EachDiagramFileIsAskedAboutOnce) {
 // file for the rest of the run, and asks no more; the figure is left
 // unselected.
 TEST_F(HypertextRun, AnAutomaticCommandRefusedRunsNothingAutomaticInThatFile) {
-    Spec run_it("run it");
+    FigureAt run_it("run it");
     run_it.command = "echo ran >> marker.txt";
     run_it.auto_exec = 1;
     write("CHART.TNO", diagram_file({run_it}));
@@ -563,7 +563,7 @@ TEST_F(HypertextRun, AnAutomaticCommandRefusedRunsNothingAutomaticInThatFile) {
 // the configured EDITOR program that does not exist gives the cause "No
 // such file or directory"; a command too long for DOS gives no cause.
 TEST_F(HypertextRun, ACommandThatCannotStartIsReported) {
-    Spec run_it("run it");
+    FigureAt run_it("run it");
     run_it.command = "notes.txt";
     run_it.auto_exec = 1;
     write("CHART.TNO", diagram_file({run_it}));
