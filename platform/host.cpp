@@ -6,6 +6,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -57,21 +58,23 @@ constexpr int IDLE_POLLS = 6;
 constexpr int DEEP_IDLE_POLLS = 56;
 constexpr uint32_t IDLE_WAIT_MS = 10;
 constexpr uint32_t DEEP_IDLE_WAIT_MS = 30;
-// While the picture keeps changing between polls, it is shown at most this
-// often; it is shown at once when a poll finds it unchanged since the last.
-constexpr int64_t PRESENT_INTERVAL_MS = 15;
+// The picture is shown at most once per display refresh; a change within
+// an interval waits for its end (the pump's wait is cut short for it).
+uint32_t refresh_interval_us = 16667;
 
 int idle_polls = 0;
 bool in_pump = false;
 bool in_poll = false;
 
-// What the presenter last showed, to know whether the picture changed.
+// The driver's pointer as the presenter sees it.
 struct PointerLook {
     bool visible;
     int col, row;
     int16_t hot_col, hot_row;
     uint16_t masks[32];
 };
+
+// What the presenter last showed, to know whether the picture changed.
 bool shown_valid = false;
 uint32_t shown_change_count = 0;
 PointerLook shown_pointer{};
@@ -79,6 +82,26 @@ std::chrono::steady_clock::time_point last_present_time;
 // What the last poll saw, to tell a busy program from an idle one.
 uint32_t polled_change_count = 0;
 PointerLook polled_pointer{};
+
+// The pointer as the backend's cursor: the look it was last given, and
+// whether it shows it (else the pointer is composited).
+bool cursor_given = false;
+PointerLook cursor_look{};
+bool cursor_by_host = false;
+
+// The picture host_picture keeps: composed rows, and what they were
+// composed from.
+struct Picture {
+    bool valid = false;
+    int width = 0, height = 0, type = 0, page = 0;
+    uint8_t palette[16] = {};
+    std::vector<uint32_t> pixels;
+    std::vector<uint8_t> changed;  // rows changed since the backend last took the picture
+    std::vector<uint8_t> drawn;    // the rows to compose
+    bool pointer_in = false;       // a composited pointer is in the pixels
+    PointerLook pointer{};         // and where and how
+};
+Picture picture;
 
 bool quit_requested = false;
 std::FILE* log_file = nullptr;
@@ -98,24 +121,62 @@ PointerLook pointer_look() {
     return look;
 }
 
-bool same_look(const PointerLook& a, const PointerLook& b) {
+bool same_shape(const PointerLook& a, const PointerLook& b) {
     if (a.visible != b.visible) return false;
     if (!a.visible) return true;
-    return a.col == b.col && a.row == b.row && a.hot_col == b.hot_col && a.hot_row == b.hot_row &&
-           std::memcmp(a.masks, b.masks, sizeof a.masks) == 0;
+    return a.hot_col == b.hot_col && a.hot_row == b.hot_row && std::memcmp(a.masks, b.masks, sizeof a.masks) == 0;
+}
+
+bool same_look(const PointerLook& a, const PointerLook& b) {
+    if (!same_shape(a, b)) return false;
+    return !a.visible || (a.col == b.col && a.row == b.row);
+}
+
+// Hands the pointer's look to the backend's cursor when it changed; the
+// backend answers whether it shows it.
+void sync_cursor() {
+    const HostBackend& b = host_backend();
+    if (!b.cursor || kit_display_type() == KIT_NO_DISPLAY) {
+        cursor_by_host = false;
+        return;
+    }
+    PointerLook look = pointer_look();
+    if (cursor_given && same_shape(look, cursor_look)) return;
+    HostPointer p{};
+    p.visible = look.visible;
+    p.hot_col = look.hot_col;
+    p.hot_row = look.hot_row;
+    std::memcpy(p.masks, look.masks, sizeof p.masks);
+    cursor_by_host = b.cursor(p);
+    cursor_given = true;
+    cursor_look = look;
+}
+
+// The pointer as it is to be composited into the picture: none while the
+// backend shows it as its cursor.
+PointerLook composited_look() {
+    if (cursor_by_host) return PointerLook{};
+    return pointer_look();
 }
 
 bool picture_changed_since_shown() {
     if (kit_display_type() == KIT_NO_DISPLAY) return false;
-    return !shown_valid || kit_change_count() != shown_change_count || !same_look(pointer_look(), shown_pointer);
+    return !shown_valid || kit_change_count() != shown_change_count || !same_look(composited_look(), shown_pointer);
 }
 
 void present_now() {
     host_backend().present();
     shown_valid = true;
     shown_change_count = kit_change_count();
-    shown_pointer = pointer_look();
+    shown_pointer = composited_look();
     last_present_time = std::chrono::steady_clock::now();
+}
+
+// Microseconds until the next present may come (0: now).
+int64_t until_present_due() {
+    auto since = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
+                                                                       last_present_time).count();
+    return since >= refresh_interval_us ? 0 : refresh_interval_us - since;
 }
 
 // ------------------------------------------------------------ kit hooks
@@ -123,9 +184,11 @@ void present_now() {
 // mode 0x10.  Leaving graphics hides it and the BIOS is back in text mode.
 bool on_kit_open(int width, int height) {
     host_select_backend();
+    shown_valid = false;
+    picture.valid = false;
+    cursor_given = false;
     if (!host_backend().open(width, height)) return false;
     if (width == 640) bios_set_data_byte(0x49, 0x10);
-    shown_valid = false;
     return true;
 }
 
@@ -134,6 +197,8 @@ void on_kit_close() {
     host_backend().close();
     bios_set_data_byte(0x49, video_bios_ega_information().bh == 0xFF ? 7 : 3);
     shown_valid = false;
+    picture.valid = false;
+    cursor_given = false;
 }
 
 // Set before main runs, so that a program that enters graphics before any
@@ -231,12 +296,15 @@ void host_pump(uint32_t wait_ms) {
 }
 
 // Every input read of the program comes here: it takes host events (waiting
-// briefly once the program has been idle for a few polls, so that a waiting
-// program sleeps instead of spinning) and shows the picture when it changed.
+// once the program has been idle for a few polls, so that a waiting program
+// sleeps instead of spinning) and shows the picture when it changed, at
+// most once per display refresh: a change within the interval is shown at
+// its end, the wait cut short for it.
 void host_poll() {
     if (in_poll) return;
     in_poll = true;
     host_select_backend();
+    sync_cursor();
     uint32_t change_count = kit_change_count();
     PointerLook look = pointer_look();
     bool busy = change_count != polled_change_count || !same_look(look, polled_pointer);
@@ -247,15 +315,18 @@ void host_poll() {
     } else if (idle_polls < DEEP_IDLE_POLLS) {
         ++idle_polls;
     }
+    int64_t due_us = -1;  // a present waits this long
     if (picture_changed_since_shown()) {
-        auto since = std::chrono::steady_clock::now() - last_present_time;
-        if (!busy || !shown_valid ||
-            std::chrono::duration_cast<std::chrono::milliseconds>(since).count() >= PRESENT_INTERVAL_MS)
+        due_us = shown_valid ? until_present_due() : 0;
+        if (due_us == 0) {
             present_now();
+            due_us = -1;
+        }
     }
     uint32_t wait = 0;
     if (idle_polls >= DEEP_IDLE_POLLS) wait = DEEP_IDLE_WAIT_MS;
     else if (idle_polls >= IDLE_POLLS) wait = IDLE_WAIT_MS;
+    if (due_us >= 0) wait = std::min<uint32_t>(wait, static_cast<uint32_t>((due_us + 999) / 1000));
     host_pump(wait);
     in_poll = false;
     deliver_pending_ctrl_break();
@@ -264,7 +335,12 @@ void host_poll() {
 bool host_in_input_poll() { return in_poll; }
 
 void host_present_if_changed() {
-    if (picture_changed_since_shown()) present_now();
+    sync_cursor();
+    if (picture_changed_since_shown() && (!shown_valid || until_present_due() == 0)) present_now();
+}
+
+void host_set_refresh_interval_us(uint32_t us) {
+    refresh_interval_us = us >= 1000 && us <= 1000000 ? us : 16667;
 }
 
 void host_note_input() { idle_polls = 0; }
@@ -319,15 +395,12 @@ void host_log(const char* line) {
 }
 
 // ------------------------------------------------------------ picture
-// The display page through the palette (Hercules: lit pixels white on
-// black), then the driver's pointer: each of its 16 x 16 pixels keeps the
-// colour index where the screen mask bit is set (AND), and the pointer mask
-// bit inverts all four colour bits (XOR), as the EGA driver draws it.
-void host_compose_rgb(uint32_t* out) {
-    int w = kit_width(), h = kit_height();
-    if (!out || w <= 0 || h <= 0 || kit_display_type() == KIT_NO_DISPLAY) return;
-    const uint8_t* page = kit_page_pixels(kit_display_page());
-    uint32_t colour[16];
+
+namespace {
+
+// The 16 colours of the picture: the palette registers (Hercules: lit
+// pixels white on black).
+void picture_colours(uint32_t colour[16]) {
     if (kit_display_type() == KIT_HERCULES) {
         colour[0] = 0x000000;
         for (int i = 1; i < 16; ++i) colour[i] = 0xFFFFFF;
@@ -335,26 +408,112 @@ void host_compose_rgb(uint32_t* out) {
         const uint8_t* registers = kit_palette_registers();
         for (int i = 0; i < 16; ++i) colour[i] = kit_ega_rgb(registers[i]);
     }
-    for (int i = 0; i < w * h; ++i) out[i] = colour[page[i] & 15];
-    if (!mouse_pointer_visible()) return;
-    int col = 0, row = 0;
-    int16_t hot_col = 0, hot_row = 0;
-    uint16_t masks[32];
-    mouse_pointer_position(&col, &row);
-    mouse_pointer_shape(&hot_col, &hot_row, masks);
+}
+
+// The driver's pointer over rows [first, last] of a picture: each of its
+// 16 x 16 pixels keeps the colour index where the screen mask bit is set
+// (AND), and the pointer mask bit inverts all four colour bits (XOR), as
+// the EGA driver draws it.
+void put_pointer(uint32_t* out, const uint8_t* page, const uint32_t colour[16], const PointerLook& look, int first,
+                 int last) {
+    const int w = kit_width(), h = kit_height();
     for (int r = 0; r < 16; ++r) {
-        int y = row - hot_row + r;
-        if (y < 0 || y >= h) continue;
+        int y = look.row - look.hot_row + r;
+        if (y < 0 || y >= h || y < first || y > last) continue;
         for (int c = 0; c < 16; ++c) {
-            int x = col - hot_col + c;
+            int x = look.col - look.hot_col + c;
             if (x < 0 || x >= w) continue;
             uint16_t bit = static_cast<uint16_t>(0x8000u >> c);
             uint8_t index = page[y * w + x] & 15;
-            if (!(masks[r] & bit)) index = 0;
-            if (masks[16 + r] & bit) index ^= 15;
+            if (!(look.masks[r] & bit)) index = 0;
+            if (look.masks[16 + r] & bit) index ^= 15;
             out[y * w + x] = colour[index];
         }
     }
+}
+
+// The rows a pointer covers, marked in rows.
+void mark_pointer_rows(const PointerLook& look, std::vector<uint8_t>& rows) {
+    if (!look.visible) return;
+    for (int r = 0; r < 16; ++r) {
+        int y = look.row - look.hot_row + r;
+        if (y >= 0 && y < static_cast<int>(rows.size())) rows[static_cast<size_t>(y)] = 1;
+    }
+}
+
+}  // namespace
+
+void host_compose_rgb(uint32_t* out) {
+    int w = kit_width(), h = kit_height();
+    if (!out || w <= 0 || h <= 0 || kit_display_type() == KIT_NO_DISPLAY) return;
+    const uint8_t* page = kit_page_pixels(kit_display_page());
+    uint32_t colour[16];
+    picture_colours(colour);
+    for (int i = 0; i < w * h; ++i) out[i] = colour[page[i] & 15];
+    PointerLook look = pointer_look();
+    if (look.visible) put_pointer(out, page, colour, look, 0, h - 1);
+}
+
+const uint32_t* host_picture(const uint8_t** changed_rows) {
+    const int w = kit_width(), h = kit_height();
+    if (w <= 0 || h <= 0 || kit_display_type() == KIT_NO_DISPLAY) return nullptr;
+    Picture& p = picture;
+    const int page_number = kit_display_page();
+    const size_t rows = static_cast<size_t>(h);
+    const bool whole = !p.valid || p.width != w || p.height != h || p.type != kit_display_type() ||
+                       p.page != page_number || std::memcmp(p.palette, kit_palette_registers(), 16) != 0;
+    // The rows drawn on the shown page; those of the hidden page are taken
+    // too (it is composed whole when it comes to be shown).
+    std::vector<uint8_t> drawn[2] = {std::vector<uint8_t>(rows, 0), std::vector<uint8_t>(rows, 0)};
+    kit_take_changed_rows(0, drawn[0].data());
+    kit_take_changed_rows(1, drawn[1].data());
+    p.drawn = drawn[page_number == 1 ? 1 : 0];
+    if (whole) {
+        p.valid = true;
+        p.width = w;
+        p.height = h;
+        p.type = kit_display_type();
+        p.page = page_number;
+        std::memcpy(p.palette, kit_palette_registers(), 16);
+        p.pixels.assign(rows * static_cast<size_t>(w), 0);
+        p.drawn.assign(rows, 1);
+        p.changed.assign(rows, 0);
+        p.pointer_in = false;
+    }
+    // A composited pointer that moved or changed: its old and new rows.
+    PointerLook look = composited_look();
+    if (p.pointer_in && !same_look(look, p.pointer)) mark_pointer_rows(p.pointer, p.drawn);
+    if (look.visible && (!p.pointer_in || !same_look(look, p.pointer))) mark_pointer_rows(look, p.drawn);
+    const uint8_t* page = kit_page_pixels(page_number);
+    uint32_t colour[16];
+    picture_colours(colour);
+    for (size_t y = 0; y < rows; ++y) {
+        if (!p.drawn[y]) continue;
+        const uint8_t* from = page + y * static_cast<size_t>(w);
+        uint32_t* to = p.pixels.data() + y * static_cast<size_t>(w);
+        for (int x = 0; x < w; ++x) to[x] = colour[from[x] & 15];
+        p.changed[y] = 1;
+    }
+    // The pointer over the rows just composed (those under it that did not
+    // change still show it).
+    if (look.visible) {
+        int first = 0, last = -1;
+        for (int r = 0; r < 16; ++r) {
+            int y = look.row - look.hot_row + r;
+            if (y < 0 || y >= h || !p.drawn[static_cast<size_t>(y)]) continue;
+            if (last < first) first = y;
+            last = y;
+        }
+        if (last >= first) put_pointer(p.pixels.data(), page, colour, look, first, last);
+    }
+    p.pointer_in = look.visible;
+    p.pointer = look;
+    // Handed over: the rows changed since the last call.
+    static std::vector<uint8_t> handed;
+    handed = p.changed;
+    std::fill(p.changed.begin(), p.changed.end(), 0);
+    *changed_rows = handed.data();
+    return p.pixels.data();
 }
 
 // The composed picture as an 8-bit RGB PNG.

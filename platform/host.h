@@ -1,14 +1,17 @@
 // The host seam.  One backend, chosen at start, presents the kit's display
-// page (with the mouse driver's pointer composited on top, palette applied)
-// and delivers input into the keyboard buffer and the mouse driver:
+// page (palette applied, the mouse driver's pointer as the host's cursor or
+// composited on top) and delivers input into the keyboard buffer and the
+// mouse driver:
 //   - headless, when TANODRAW_SCRIPT names a script (see platform/headless);
 //   - none (nothing shown, waits only sleep) when TANODRAW_BACKEND=none;
 //   - SDL, a real window, otherwise.
 //
 // The program never calls a backend directly: its input polls (key
 // available, mouse read, console input) call host_poll, which pumps host
-// events, presents when the picture changed, and sleeps briefly when nothing
-// has changed for a while, so that an idle program does not spin.
+// events, presents when the picture changed (at most once per display
+// refresh: the changes of one interval come in one present), and sleeps
+// when nothing has changed for a while, so that an idle program does not
+// spin.
 #pragma once
 #include <cstdint>
 
@@ -24,6 +27,18 @@ struct HostBackend {
     // The window's title or icon changed (host_window_title, host_window_icon);
     // null for backends without a window.
     void (*decorate)() = nullptr;
+    // The mouse driver's pointer as the host's own cursor: shown with this
+    // shape, or hidden; called when either changes.  True when the host
+    // shows it (the presenter then leaves it out of the picture), false when
+    // it cannot (the presenter composites it).  Null: always composited.
+    bool (*cursor)(const struct HostPointer& pointer) = nullptr;
+};
+
+// The driver's pointer as the presenter hands it to a backend's cursor.
+struct HostPointer {
+    bool visible;
+    int16_t hot_col, hot_row;
+    uint16_t masks[32];  // 16 screen-mask words, then 16 pointer-mask words (bit 15 leftmost)
 };
 
 // Picks the backend from the environment (once; later calls are no-ops).
@@ -69,7 +84,19 @@ bool host_window_icon(const uint32_t** argb, int* width, int* height);
 
 // The displayed picture as 0xRRGGBB pixels, kit_width() x kit_height(), row 0
 // at the top: the display page through the palette, the driver's pointer on
-// top.  Used by the SDL presenter and by headless shots.
+// top.  Used by headless shots.
 void host_compose_rgb(uint32_t* out);
+// For a backend's present: the same picture, without the driver's pointer
+// while the backend shows it as its cursor, kept by the presenter and
+// brought up to date by composing only the rows that changed: the rows of
+// the display page drawn into, and those of a composited pointer that
+// moved.  changed_rows gets kit_height() flags, 1 for each row that changed
+// since the last call (every row after a mode, page or palette change).
+// Null outside graphics.  Both stay valid until the next call.
+const uint32_t* host_picture(const uint8_t** changed_rows);
+// The host display's refresh interval: the picture is presented at most
+// once per interval (16.7 ms, 60 Hz, until a backend tells otherwise; 0
+// sets that again).
+void host_set_refresh_interval_us(uint32_t us);
 // Writes host_compose_rgb as a PNG file; false on failure.
 bool host_write_png(const char* path);

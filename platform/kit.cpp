@@ -50,6 +50,9 @@ struct KitState {
     uint32_t changes = 0;
     bool unseen = false;  // kit_draw_unseen: the drawing is left out
     uint8_t pages[2][MAX_WIDTH * MAX_HEIGHT] = {};
+    // Per page, the screen rows (0 at the top) drawn into since the
+    // presenter last took them.
+    uint8_t changed_rows[2][MAX_HEIGHT] = {};
 };
 
 KitState kit;
@@ -65,6 +68,18 @@ uint8_t pixel_value(uint16_t colour) { return static_cast<uint8_t>(colour & (kit
 // the one on the screen.
 void note_drawn(int page) {
     if (page == kit.display) ++kit.changes;
+}
+
+// A drawing between kit rows y_low and y_high (either order; clipped to the
+// screen) into a page: its screen rows are marked changed.
+void note_drawn_rows(int page, int64_t y_low, int64_t y_high) {
+    if (y_low > y_high) std::swap(y_low, y_high);
+    y_low = std::max<int64_t>(y_low, 0);
+    y_high = std::min<int64_t>(y_high, kit.height - 1);
+    if (y_low > y_high) return;
+    const int top = kit.height - 1 - static_cast<int>(y_high), bottom = kit.height - 1 - static_cast<int>(y_low);
+    std::memset(&kit.changed_rows[page][top], 1, static_cast<size_t>(bottom - top + 1));
+    note_drawn(page);
 }
 
 Rect screen_rect() { return Rect{0, 0, kit.width - 1, kit.height - 1}; }
@@ -135,8 +150,11 @@ int64_t ceil_div(int64_t a, int64_t b) {  // b > 0
 // is drawn when bit (15 - i mod 16) of the pattern is set.  The steps that
 // fall inside the clip box are computed directly, so a line reaching far
 // off the screen costs no more than its visible part, and its pattern and
-// pixels inside the box are exactly those of the whole line.
-void plot_line(uint8_t value, uint16_t mode, uint16_t pattern, int x1, int y1, int x2, int y2, const Rect& clip) {
+// pixels inside the box are exactly those of the whole line.  *y_low and
+// *y_high get the kit rows the steps inside the box span (untouched when
+// none are inside).
+void plot_line(uint8_t value, uint16_t mode, uint16_t pattern, int x1, int y1, int x2, int y2, const Rect& clip,
+               int64_t* y_low, int64_t* y_high) {
     const int64_t dx = std::abs(static_cast<int64_t>(x2) - x1);
     const int64_t dy = std::abs(static_cast<int64_t>(y2) - y1);
     const int sx = x2 >= x1 ? 1 : -1;
@@ -167,6 +185,11 @@ void plot_line(uint8_t value, uint16_t mode, uint16_t pattern, int x1, int y1, i
     if (ilo > ihi) return;
 
     const int64_t two_n = 2 * std::max<int64_t>(n, 1);
+    // The rows of the first and the last step in the box.
+    const int64_t first_y = x_major ? b1 + sb * ((2 * ilo * dm + n) / two_n) : a1 + sa * ilo;
+    const int64_t last_y = x_major ? b1 + sb * ((2 * ihi * dm + n) / two_n) : a1 + sa * ihi;
+    *y_low = std::min(first_y, last_y);
+    *y_high = std::max(first_y, last_y);
     int64_t num = 2 * ilo * dm + n;
     int64_t m = num / two_n;
     int64_t err = num % two_n;
@@ -189,8 +212,10 @@ void plot_line(uint8_t value, uint16_t mode, uint16_t pattern, int x1, int y1, i
 
 void draw_line_in(uint16_t colour, uint16_t mode, uint16_t mask, int line_type, const KitBox& line, const Rect& clip) {
     if (!drawing_enabled() || is_empty(clip)) return;
-    plot_line(pixel_value(colour & mask), mode, line_pattern(line_type), line.x1, line.y1, line.x2, line.y2, clip);
-    note_drawn(kit.active);
+    int64_t y_low = 1, y_high = 0;
+    plot_line(pixel_value(colour & mask), mode, line_pattern(line_type), line.x1, line.y1, line.x2, line.y2, clip,
+              &y_low, &y_high);
+    if (y_low <= y_high) note_drawn_rows(kit.active, y_low, y_high);
 }
 
 // Puts the set bits of a bitmap (see kit_draw_matrix) into the active page,
@@ -256,6 +281,7 @@ static int enter_mode(int type, int width, int height) {
     kit.user_pattern = START_USER_PATTERN;
     std::memcpy(kit.palette, START_PALETTE, sizeof kit.palette);
     std::memset(kit.pages, 0, sizeof kit.pages);
+    std::memset(kit.changed_rows, 1, sizeof kit.changed_rows);
     for (int i = 0; i < 16; ++i)
         kit.colours.entry[i] = type == KIT_HERCULES ? static_cast<uint16_t>(i == 0 ? 0 : 1) : static_cast<uint16_t>(i);
     ++kit.changes;
@@ -305,7 +331,7 @@ void kit_draw_line(uint16_t colour, uint16_t mode, uint16_t mask, int line_type,
 void kit_draw_dot(uint16_t colour, uint16_t mode, uint16_t mask, int x, int y) {
     if (!drawing_enabled() || !contains(screen_rect(), x, y)) return;
     put_pixel(x, y, pixel_value(colour & mask), mode);
-    note_drawn(kit.active);
+    note_drawn_rows(kit.active, y, y);
 }
 
 // Fills the box row by row; the parts off the screen are left out.
@@ -325,7 +351,7 @@ void kit_fill_box(uint16_t colour, uint16_t mode, uint16_t mask, KitBox box) {
             for (size_t i = 0; i < count; ++i) combine(row[i], value, mode);
         }
     }
-    note_drawn(kit.active);
+    note_drawn_rows(kit.active, r.y1, r.y2);
 }
 
 // Draws the pixels of the circle whose angle from the centre, measured
@@ -365,7 +391,8 @@ void kit_draw_arc(uint16_t colour, uint16_t mode, uint16_t mask, int x, int y, i
         }
         put_pixel(static_cast<int>(px), static_cast<int>(py), value, mode);
     });
-    note_drawn(kit.active);
+    note_drawn_rows(kit.active, std::max<int64_t>(static_cast<int64_t>(y) - radius, box.y1),
+                    std::min<int64_t>(static_cast<int64_t>(y) + radius, box.y2));
 }
 
 void kit_draw_matrix(uint16_t colour, uint16_t mode, uint16_t mask, int rotation, int x, int y,
@@ -377,7 +404,7 @@ void kit_draw_matrix(uint16_t colour, uint16_t mode, uint16_t mask, int rotation
     const Rect box = intersect(normalised(clip), screen_rect());
     if (is_empty(box)) return;
     plot_matrix(pixel_value(colour & mask), mode, x, y, bitmap, bits_wide, rows, (bits_wide + 7) / 8, box);
-    note_drawn(kit.active);
+    note_drawn_rows(kit.active, std::max<int64_t>(y, box.y1), std::min<int64_t>(static_cast<int64_t>(y) + rows - 1, box.y2));
 }
 
 int kit_char_advance() { return kit.type == KIT_HERCULES ? 9 : 8; }
@@ -445,7 +472,7 @@ void kit_copy_page(KitBox box, int x, int y, int dest_page, int src_page) {
         uint8_t* to = &kit.pages[dest_page][(kit.height - 1 - (sy + dy)) * kit.width + src.x1 + dx];
         std::memmove(to, from, count);
     }
-    note_drawn(dest_page);
+    note_drawn_rows(dest_page, static_cast<int64_t>(src.y1) + dy, static_cast<int64_t>(src.y2) + dy);
 }
 
 uint16_t kit_read_pixel(int x, int y) {
@@ -477,6 +504,7 @@ void video_write_pixel(int page, int row, int col, uint16_t colour, uint16_t mod
     if (!drawing_enabled() || (page != 0 && page != 1)) return;
     if (row < 0 || row >= kit.height || col < 0 || col >= kit.width) return;
     combine(kit.pages[page][row * kit.width + col], pixel_value(colour), mode == KIT_XOR ? KIT_XOR : KIT_REPLACE);
+    kit.changed_rows[page][row] = 1;
     note_drawn(page);
 }
 
@@ -497,6 +525,12 @@ int kit_height() { return kit.height; }
 const uint8_t* kit_palette_registers() { return kit.palette; }
 
 uint32_t kit_change_count() { return kit.changes; }
+
+void kit_take_changed_rows(int page, uint8_t* rows) {
+    uint8_t* mine = kit.changed_rows[page == 1 ? 1 : 0];
+    for (int r = 0; r < kit.height; ++r) rows[r] |= mine[r];
+    std::memset(mine, 0, sizeof kit.changed_rows[0]);
+}
 
 uint32_t kit_ega_rgb(uint8_t ega6) {
     auto level = [ega6](int primary_bit, int secondary_bit) -> uint32_t {

@@ -90,7 +90,6 @@ struct SdlState {
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
     int width = 0, height = 0;        // display pixels
-    std::vector<uint32_t> staging;    // when the texture's rows are padded
     uint16_t buttons = 0;             // driver mask, kept from button events
     bool change_unread = false;       // a button change or a move not read yet
     uint32_t reads_at_change = 0;     // mouse_read_count() when it was handed over
@@ -99,6 +98,12 @@ struct SdlState {
     bool warp_pending = false;        // the host pointer was moved for the program
     int warp_x = 0, warp_y = 0;
     PendingKey pending;
+    bool upload_all = true;           // the texture must get every row (new or lost)
+    // The driver's pointer as the window's cursor, scaled to the picture.
+    bool have_pointer = false;
+    HostPointer pointer{};
+    SDL_Cursor* cursor = nullptr;
+    int cursor_w = 0, cursor_h = 0;   // the window size the cursor was made for
 };
 
 SdlState sdl;
@@ -169,6 +174,8 @@ void destroy_texture() {
 
 void destroy_window() {
     destroy_texture();
+    if (sdl.cursor) SDL_FreeCursor(sdl.cursor);
+    sdl.cursor = nullptr;
     if (sdl.renderer) SDL_DestroyRenderer(sdl.renderer);
     sdl.renderer = nullptr;
     if (sdl.window) SDL_DestroyWindow(sdl.window);
@@ -189,26 +196,92 @@ void redraw() {
     SDL_RenderPresent(sdl.renderer);
 }
 
-// Composes the displayed picture into the texture and shows it.  The
-// picture is composed at the kit's size, so nothing is composed while that
-// differs from the texture's (between a mode change and the next open).
+// Brings the texture up to date with the displayed picture, uploading only
+// the runs of rows that changed, and shows it.  The picture has the kit's
+// size, so nothing is uploaded while that differs from the texture's
+// (between a mode change and the next open).
 void present() {
     if (!sdl.texture || kit_width() != sdl.width || kit_height() != sdl.height) return;
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(sdl.texture, nullptr, &pixels, &pitch) != 0) return;
-    size_t row_bytes = static_cast<size_t>(sdl.width) * sizeof(uint32_t);
-    if (static_cast<size_t>(pitch) == row_bytes) {
-        host_compose_rgb(static_cast<uint32_t*>(pixels));
-    } else {
-        sdl.staging.resize(static_cast<size_t>(sdl.width) * static_cast<size_t>(sdl.height));
-        host_compose_rgb(sdl.staging.data());
-        for (int r = 0; r < sdl.height; ++r)
-            std::memcpy(static_cast<uint8_t*>(pixels) + static_cast<size_t>(r) * static_cast<size_t>(pitch),
-                        sdl.staging.data() + static_cast<size_t>(r) * static_cast<size_t>(sdl.width), row_bytes);
+    const uint8_t* changed = nullptr;
+    const uint32_t* picture = host_picture(&changed);
+    if (!picture) return;
+    const int pitch = sdl.width * static_cast<int>(sizeof(uint32_t));
+    for (int y = 0; y < sdl.height;) {
+        if (!sdl.upload_all && !changed[y]) {
+            ++y;
+            continue;
+        }
+        int end = y + 1;
+        while (end < sdl.height && (sdl.upload_all || changed[end])) ++end;
+        SDL_Rect rows{0, y, sdl.width, end - y};
+        SDL_UpdateTexture(sdl.texture, &rows, picture + static_cast<size_t>(y) * static_cast<size_t>(sdl.width), pitch);
+        y = end;
     }
-    SDL_UnlockTexture(sdl.texture);
+    sdl.upload_all = false;
     redraw();
+}
+
+// The driver's pointer as the window's cursor: its 16 x 16 pixels scaled
+// as the picture is (each cursor pixel takes the pointer pixel under its
+// middle), the hot spot in the middle of its pixel; outline and inside as
+// the driver shows them on black and white.
+// False when SDL makes no cursor, or the shape inverts the screen (a colour
+// cursor cannot): the presenter composites it then.
+bool make_cursor() {
+    if (!sdl.window || !sdl.have_pointer) return false;
+    const HostPointer& p = sdl.pointer;
+    if (!p.visible) {
+        SDL_ShowCursor(SDL_DISABLE);
+        return true;
+    }
+    for (int r = 0; r < 16; ++r)
+        if (p.masks[r] & p.masks[16 + r]) return false;
+    int win_w = 0, win_h = 0;
+    SDL_GetWindowSize(sdl.window, &win_w, &win_h);
+    SdlViewport v = sdl_viewport(win_w, win_h);
+    if (v.w <= 0 || v.h <= 0 || sdl.width <= 0 || sdl.height <= 0) return false;
+    const double sx = static_cast<double>(v.w) / sdl.width, sy = static_cast<double>(v.h) / sdl.height;
+    const int w = std::max(1, static_cast<int>(16 * sx + 0.5)), h = std::max(1, static_cast<int>(16 * sy + 0.5));
+    SDL_Surface* image = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!image) return false;
+    for (int y = 0; y < h; ++y) {
+        uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(image->pixels) + y * image->pitch);
+        const int r = std::min(15, static_cast<int>((y + 0.5) / sy));
+        for (int x = 0; x < w; ++x) {
+            const int c = std::min(15, static_cast<int>((x + 0.5) / sx));
+            const uint16_t bit = static_cast<uint16_t>(0x8000u >> c);
+            const bool screen = p.masks[r] & bit, pointer = p.masks[16 + r] & bit;
+            row[x] = screen ? 0x00000000u : pointer ? 0xFFFFFFFFu : 0xFF000000u;
+        }
+    }
+    const int hot_x = std::min(w - 1, static_cast<int>((p.hot_col + 0.5) * sx));
+    const int hot_y = std::min(h - 1, static_cast<int>((p.hot_row + 0.5) * sy));
+    SDL_Cursor* made = SDL_CreateColorCursor(image, std::max(0, hot_x), std::max(0, hot_y));
+    SDL_FreeSurface(image);
+    if (!made) return false;
+    SDL_SetCursor(made);
+    if (sdl.cursor) SDL_FreeCursor(sdl.cursor);
+    sdl.cursor = made;
+    sdl.cursor_w = win_w;
+    sdl.cursor_h = win_h;
+    SDL_ShowCursor(SDL_ENABLE);
+    return true;
+}
+
+bool cursor(const HostPointer& pointer) {
+    sdl.pointer = pointer;
+    sdl.have_pointer = true;
+    if (make_cursor()) return true;
+    SDL_ShowCursor(SDL_DISABLE);
+    return false;
+}
+
+// The window changed its size: the cursor is scaled anew.
+void rescale_cursor() {
+    if (!sdl.window || !sdl.cursor || !sdl.have_pointer || !sdl.pointer.visible) return;
+    int win_w = 0, win_h = 0;
+    SDL_GetWindowSize(sdl.window, &win_w, &win_h);
+    if (win_w != sdl.cursor_w || win_h != sdl.cursor_h) make_cursor();
 }
 
 // Opens the window (or reuses it) for a display of width x height pixels.
@@ -252,6 +325,7 @@ bool open(int width, int height) {
     }
     destroy_texture();
     sdl.texture = SDL_CreateTexture(sdl.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height);
+    sdl.upload_all = true;
     if (!sdl.texture) {
         std::fprintf(stderr, "SDL texture: %s\n", SDL_GetError());
         destroy_window();
@@ -259,16 +333,22 @@ bool open(int width, int height) {
     }
     sdl.width = width;
     sdl.height = height;
-    sdl.staging.clear();
     sdl.buttons = 0;
     sdl.change_unread = false;
     sdl.held.clear();
     sdl.pending = PendingKey{};
     // Keys come with the characters of the host's layout (see above); the
-    // driver's pointer is composited into the picture, so the host's own
-    // cursor stays hidden.
+    // host's cursor stays hidden until the presenter hands it the driver's
+    // pointer.  The picture is shown at most once per refresh of the
+    // window's display.
     SDL_StartTextInput();
     SDL_ShowCursor(SDL_DISABLE);
+    sdl.have_pointer = false;
+    SDL_DisplayMode mode;
+    if (SDL_GetWindowDisplayMode(sdl.window, &mode) == 0 && mode.refresh_rate > 0)
+        host_set_refresh_interval_us(static_cast<uint32_t>(1000000 / mode.refresh_rate));
+    else
+        host_set_refresh_interval_us(0);
     present();
     return true;
 }
@@ -281,8 +361,6 @@ bool open(int width, int height) {
 void close() {
     if (sdl.window) SDL_HideWindow(sdl.window);
     destroy_texture();
-    sdl.staging.clear();
-    sdl.staging.shrink_to_fit();
     sdl.held.clear();
 }
 
@@ -519,6 +597,7 @@ void handle_window(const SDL_WindowEvent& w) {
             host_note_input();
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
+            rescale_cursor();
             redraw();
             pointer_after_resize();
             break;
@@ -564,6 +643,7 @@ void handle(const SDL_Event& e) {
             break;
         case SDL_RENDER_TARGETS_RESET:
         case SDL_RENDER_DEVICE_RESET:
+            sdl.upload_all = true;
             present();
             break;
         default:
@@ -639,7 +719,7 @@ void tone(uint32_t hz) {
     sdl_audio_tone(hz);
 }
 
-const HostBackend BACKEND = {"sdl", open, close, pump, present, suspend, resume, tone, decorate};
+const HostBackend BACKEND = {"sdl", open, close, pump, present, suspend, resume, tone, decorate, cursor};
 
 }  // namespace
 

@@ -129,6 +129,67 @@ TEST_F(Kit, EveryOperationDrawsEachPixelOnceAndExclusiveOrTwiceRestores) {
     }
 }
 
+// The rows the presenter is told of: every row in which an operation
+// changed a pixel, and none far beyond the first and last such row (a
+// patterned line's span counts whole, its first and last pixels perhaps
+// left out by the pattern: at most 16 rows more); a hidden
+// page's rows are its own; a mode starts with every row; unseen drawing
+// changes nothing and tells nothing.
+TEST_F(Kit, EveryOperationReportsTheRowsItChanged) {
+    auto taken = [](int page) {
+        std::vector<uint8_t> rows(350, 0);
+        kit_take_changed_rows(page, rows.data());
+        return rows;
+    };
+    for (const DrawCase& c : draw_cases()) {
+        SCOPED_TRACE(c.name);
+        fill_noise(0);
+        taken(0);
+        taken(1);
+        const Page before = snapshot(0);
+        c.draw(9, KIT_XOR);
+        const Page after = snapshot(0);
+        std::vector<uint8_t> rows = taken(0);
+        int first = 350, last = -1;
+        for (int y = 0; y < 350; ++y)
+            for (int x = 0; x < 640; ++x) {
+                const size_t i = static_cast<size_t>(y) * 640 + static_cast<size_t>(x);
+                if (before[i] == after[i]) continue;
+                EXPECT_EQ(rows[static_cast<size_t>(y)], 1) << "row " << y;
+                first = std::min(first, y);
+                last = std::max(last, y);
+            }
+        for (int y = 0; y < 350; ++y)
+            if (y < first - 16 || y > last + 16) {
+                EXPECT_EQ(rows[static_cast<size_t>(y)], 0) << "row " << y;
+            }
+        EXPECT_EQ(taken(1), std::vector<uint8_t>(350, 0));
+        EXPECT_EQ(taken(0), std::vector<uint8_t>(350, 0)) << "taken once";
+    }
+    kit_init_colour();
+    EXPECT_EQ(taken(0), std::vector<uint8_t>(350, 1));
+    EXPECT_EQ(taken(1), std::vector<uint8_t>(350, 1));
+    kit_set_active_page(1);
+    kit_fill_box(3, KIT_REPLACE, ALL, box(0, 10, 9, 19));  // screen rows 330..339
+    video_write_pixel(1, 5, 5, 1, KIT_XOR);
+    std::vector<uint8_t> expected(350, 0);
+    for (int y = 330; y <= 339; ++y) expected[static_cast<size_t>(y)] = 1;
+    expected[5] = 1;
+    EXPECT_EQ(taken(1), expected);
+    EXPECT_EQ(taken(0), std::vector<uint8_t>(350, 0));
+    kit_copy_page(box(0, 0, 639, 9), 0, 100, 0, 1);  // kit rows 100..109 of page 0: screen rows 240..249
+    expected.assign(350, 0);
+    for (int y = 240; y <= 249; ++y) expected[static_cast<size_t>(y)] = 1;
+    EXPECT_EQ(taken(0), expected);
+    kit_draw_unseen(true);
+    const Page hidden = snapshot(1);
+    kit_fill_box(5, KIT_REPLACE, ALL, WHOLE);
+    video_write_pixel(1, 7, 7, 1, KIT_XOR);
+    kit_draw_unseen(false);
+    EXPECT_EQ(snapshot(1), hidden);
+    EXPECT_EQ(taken(1), std::vector<uint8_t>(350, 0));
+}
+
 // ------------------------------------------------------------------ clipping
 
 TEST_F(Kit, ClippedLineIsExactlyTheWholeLineInsideTheBox) {

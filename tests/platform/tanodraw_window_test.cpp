@@ -5,7 +5,9 @@
 // without writing the diagram.  The window's title names the diagram and
 // marks unsaved changes, its icon is set, Alt+Enter fills the screen and
 // gives the window back, and German and French keyboards type their letters
-// and save with Alt+S.
+// and save with Alt+S.  The mouse driver's pointer is the X cursor, and the
+// pointer's moves leave the window's picture as the headless editor shows
+// it.
 #include "platform/sdl/sdl_backend.h"
 
 #include <fcntl.h>
@@ -27,10 +29,13 @@
 #include <utility>
 #include <vector>
 
+#include "display/pointer.h"
 #include "model/diagram_file.h"
 #include "model/objects.h"
 #include "platform/kit.h"
+#include "platform/mouse.h"
 #include "tests/support/files.h"
+#include "tests/support/png_read.h"
 #include "tests/support/paths.h"
 #include "tests/support/x_session.h"
 
@@ -381,6 +386,167 @@ TEST_F(EditorWindow, TypingAndAltSOnGermanAndFrenchKeyboards) {
         EXPECT_EQ(saved_texts(work_ + "/" + chart + ".TNO"), std::vector<std::string>{"zy"});
         end_editor(&editor);
     }
+}
+
+// The X cursor as xcursor reports it.
+struct XCursor {
+    int width = 0, height = 0, hot_x = 0, hot_y = 0;
+    std::vector<std::string> rows;  // '.' transparent, 'X' black, 'o' white
+};
+
+bool parse_xcursor(const std::string& text, XCursor* c) {
+    std::istringstream in(text);
+    if (!(in >> c->width >> c->height >> c->hot_x >> c->hot_y)) return false;
+    std::string row;
+    std::getline(in, row);
+    while (std::getline(in, row)) c->rows.push_back(row);
+    return static_cast<int>(c->rows.size()) == c->height;
+}
+
+// The driver's pointer is the X cursor while the pointer moves over the
+// window (200 moves): the shape the editor gives the driver, scaled as the
+// window shows the picture, with its hot spot on the pointer's pixel; and
+// the window's picture after the moves is the one the editor shows
+// headless after a move to the same place (the pointer left out of both:
+// the X screen's picture never holds the cursor).  In the Hercules mode
+// the X cursor is hidden: the program draws its own pointer.
+TEST_F(EditorWindow, ThePointerIsTheXCursorAndItsMovesLeaveThePictureAsHeadless) {
+    ASSERT_FALSE(import_.empty()) << "ImageMagick's import is needed for the screenshot";
+    const std::string xcursor = binary_path("tests/xcursor");
+    struct stat st;
+    if (stat(xcursor.c_str(), &st) != 0) GTEST_SKIP() << "xcursor (X11 and XFIXES) is needed for the cursor";
+    write_file(work_ + "/DEMO.TNO", read_file(source_path("data/DEMO.TNO")));
+    constexpr int ROW = 200, COL = 300;  // where the pointer ends
+
+    // The headless picture after a move there.
+    write_file(work_ + "/look.scr", "move " + std::to_string(ROW) + " " + std::to_string(COL) + "\nshot look.png\n");
+    std::string out;
+    Child headless;
+    ASSERT_TRUE(headless.start({binary_path("tanodraw"), "DEMO"},
+                               environment_with({{"TANODRAW_SCRIPT", work_ + "/look.scr"},
+                                                 {"TANODRAW_LOG", ""},
+                                                 {"TANODRAW_BACKEND", ""},
+                                                 {"TANODRAW_DISPLAY", ""},
+                                                 {"TANODRAW_MOUSE", ""},
+                                                 {"TANOUSER", work_}}),
+                               work_));
+    ASSERT_TRUE(headless.read_all(&out, Clock::now() + std::chrono::seconds(60))) << "the headless editor did not end";
+    ASSERT_EQ(headless.wait_exit(), 0) << out;
+    PngImage look;
+    std::string error;
+    // The headless editor writes its shot where it runs: the test's folder.
+    ASSERT_TRUE(png_read(work_ + "/look.png", &look, &error)) << error;
+    ASSERT_EQ(look.width, DISPLAY_W);
+    ASSERT_EQ(look.height, DISPLAY_H);
+
+    Child editor;
+    start_editor(&editor, {"DEMO"});
+    ASSERT_FALSE(HasFatalFailure());
+    std::string name;
+    ASSERT_TRUE(wait_for_name("DEMO.TNO - TANODRAW", &name)) << name;
+    read_geometry();
+    ASSERT_FALSE(HasFatalFailure());
+    // 200 moves across the drawing area, 5 ms apart, ending on the place.
+    std::vector<std::string> moves;
+    for (int i = 0; i <= 200; ++i) {
+        int row = i == 200 ? ROW : 20 + (i * 37) % 300, col = i == 200 ? COL : 20 + (i * 53) % 480;
+        int x = 0, y = 0;
+        screen_point(row, col, &x, &y);
+        for (const std::string& word : {std::string("mousemove"), std::to_string(x), std::to_string(y)})
+            moves.push_back(word);
+        if (i < 200) moves.insert(moves.end(), {"sleep", "0.005"});
+    }
+    ASSERT_EQ(xdo(moves, nullptr, 60000), 0);
+
+    // The driver's pointer where it is now: its shape, as the editor sets it.
+    set_pointer_shape(POINTER_NORMAL);
+    int16_t hot_col = 0, hot_row = 0;
+    uint16_t masks[32];
+    mouse_pointer_shape(&hot_col, &hot_row, masks);
+    // The window's picture, away from the pointer, until it is the headless
+    // one or the time is up.
+    const int top = ROW - hot_row, left = COL - hot_col;
+    auto differences = [&](const Screenshot& shot) {
+        int different = 0;
+        for (int row = 0; row < DISPLAY_H; ++row)
+            for (int col = 0; col < DISPLAY_W; ++col) {
+                if (row >= top && row < top + 16 && col >= left && col < left + 16) continue;
+                int x = 0, y = 0;
+                screen_point(row, col, &x, &y);
+                different += shot.at(x, y) != look.at(row, col);
+            }
+        return different;
+    };
+    Screenshot shot;
+    int different = -1;
+    Clock::time_point deadline = Clock::now() + std::chrono::seconds(30);
+    do {
+        ASSERT_TRUE(screenshot(&shot));
+        different = differences(shot);
+    } while (different != 0 && Clock::now() < deadline);
+    EXPECT_EQ(different, 0) << "pixels that differ from the headless picture";
+    if (different) {
+        std::ofstream dump(work_ + "/window.ppm", std::ios::binary);
+        dump << "P6\n" << DISPLAY_W << " " << DISPLAY_H << "\n255\n";
+        for (int row = 0; row < DISPLAY_H; ++row)
+            for (int col = 0; col < DISPLAY_W; ++col) {
+                int x = 0, y = 0;
+                screen_point(row, col, &x, &y);
+                uint32_t p = shot.at(x, y);
+                dump.put((char)(p >> 16)).put((char)(p >> 8)).put((char)p);
+            }
+        ADD_FAILURE() << "window picture in " << work_ << "/window.ppm";
+    }
+
+    // The X cursor: the driver's 16 x 16 pixels scaled as the picture is.
+    ASSERT_EQ(run({xcursor}, x_env_, &out), 0);
+    XCursor cursor;
+    ASSERT_TRUE(parse_xcursor(out, &cursor)) << out;
+    const SdlViewport v = sdl_viewport(win_w_, win_h_);
+    const double sx = static_cast<double>(v.w) / DISPLAY_W, sy = static_cast<double>(v.h) / DISPLAY_H;
+    EXPECT_NEAR(cursor.width, 16 * sx, 1.0) << out;
+    EXPECT_NEAR(cursor.height, 16 * sy, 1.0) << out;
+    EXPECT_NEAR(cursor.hot_x, (hot_col + 0.5) * sx, 1.0);
+    EXPECT_NEAR(cursor.hot_y, (hot_row + 0.5) * sy, 1.0);
+    int wrong = 0;
+    for (int r = 0; r < 16; ++r)
+        for (int c = 0; c < 16; ++c) {
+            // The middle of the pointer pixel's cells in the cursor.
+            int x = static_cast<int>((c + 0.5) * sx), y = static_cast<int>((r + 0.5) * sy);
+            if (y >= cursor.height || x >= cursor.width) continue;
+            uint16_t bit = static_cast<uint16_t>(0x8000u >> c);
+            char want = (masks[r] & bit) ? '.' : (masks[16 + r] & bit) ? 'o' : 'X';
+            if (cursor.rows[static_cast<size_t>(y)][static_cast<size_t>(x)] != want) {
+                ++wrong;
+                ADD_FAILURE() << "pointer pixel " << r << "," << c << " at " << x << "," << y << ": "
+                              << cursor.rows[static_cast<size_t>(y)][static_cast<size_t>(x)] << " for " << want;
+            }
+        }
+    EXPECT_EQ(wrong, 0) << out;
+    end_editor(&editor);
+    ASSERT_FALSE(HasFatalFailure());
+
+    // The Hercules mode: no X cursor to be seen.
+    Child hercules;
+    start_editor(&hercules, {"DEMO"}, {{"TANODRAW_DISPLAY", "hercules"}});
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(wait_for_name("DEMO.TNO - TANODRAW", &name)) << name;
+    read_geometry();
+    int x = 0, y = 0;
+    screen_point(ROW, COL, &x, &y);
+    ASSERT_EQ(xdo({"mousemove", "--sync", std::to_string(x), std::to_string(y)}), 0);
+    // The editor hides the X cursor when it takes the pointer: wait for it.
+    bool hidden = false;
+    deadline = Clock::now() + std::chrono::seconds(30);
+    do {
+        ASSERT_EQ(run({xcursor}, x_env_, &out), 0);
+        cursor = XCursor{};
+        ASSERT_TRUE(parse_xcursor(out, &cursor)) << out;
+        hidden = std::all_of(cursor.rows.begin(), cursor.rows.end(),
+                             [](const std::string& row) { return row.find_first_not_of('.') == std::string::npos; });
+    } while (!hidden && Clock::now() < deadline);
+    EXPECT_TRUE(hidden) << out;
+    end_editor(&hercules);
 }
 
 }  // namespace
