@@ -72,13 +72,16 @@ void output_write(const char* bytes, size_t count) { hand_on(bytes, count); }
 // for the fixed-point path to snprintf alone.
 namespace {
 
+// What a step converts: a real number with 0 to 3 decimals, an integer, a
+// text, the percent sign, or nothing (the end of the format).
+enum StepKind : uint8_t { REAL_0, REAL_1, REAL_2, REAL_3, INTEGER, TEXT, PERCENT, END };
+
 // One step of a format: the literal bytes before a conversion, then the
-// conversion ('f', 'd', 's', '%', or 0 for the end of the format).
+// conversion.
 struct Step {
     uint16_t literal;
-    uint8_t conversion;
+    StepKind kind;
     uint8_t width;
-    int8_t precision;
     uint8_t directive;  // the length of the conversion's own text ("%4.2f": 5)
 };
 
@@ -115,9 +118,8 @@ Compiled compile(const char* format) {
         Step& s = c.step[c.steps++];
         s.literal = (uint16_t)(end - p);
         c.bound += s.literal;
-        s.conversion = 0;
+        s.kind = END;
         s.width = 0;
-        s.precision = -1;
         s.directive = 0;
         if (!percent) break;
         const char* q = percent + 1;
@@ -133,10 +135,12 @@ Compiled compile(const char* format) {
                     ((conversion == 'd' || conversion == 's') && precision < 0 && width < 64) ||
                     (conversion == '%' && width == 0 && precision < 0);
         if (!ours) return c;
-        s.conversion = (uint8_t)conversion;
+        s.kind = conversion == 'f' ? (StepKind)(REAL_0 + precision)
+                 : conversion == 'd' ? INTEGER
+                 : conversion == 's' ? TEXT
+                                     : PERCENT;
         if (conversion != 's') c.bound += NUMBER_ROOM;
         s.width = (uint8_t)width;
-        s.precision = (int8_t)precision;
         s.directive = (uint8_t)(q + 1 - percent);
         p = q + 1;
     }
@@ -319,7 +323,7 @@ inline char* put_fixed(char* out, double v, int width) {
     const double product = magnitude * (double)scale;
     if (!(product < 4503599627370496.0)) return nullptr;  // 2^52; NaN and infinities too
     uint64_t n = round_to_integer(product);
-    const double rest = product - (double)n;  // exact
+    const double rest = product - (double)(int64_t)n;  // exact
     if (__builtin_expect(rest == 0.5 || rest == -0.5, 0)) {
         const double error = std::fma(magnitude, (double)scale, -product);  // |v| × scale − product, exactly
         if (rest == 0.5 && error > 0) n += 1;
@@ -366,14 +370,6 @@ inline char* put_fixed(char* out, double v, int width) {
     return out;
 }
 
-inline char* put_fixed(char* out, double v, int width, int precision) {
-    switch (precision) {
-    case 0: return put_fixed<0>(out, v, width);
-    case 1: return put_fixed<1>(out, v, width);
-    case 2: return put_fixed<2>(out, v, width);
-    default: return put_fixed<3>(out, v, width);
-    }
-}
 
 inline char* put_int(char* out, int v, int width) {
     const uint64_t n = v < 0 ? 0 - (uint64_t)(int64_t)v : (uint64_t)v;
@@ -437,6 +433,67 @@ void put_by_vsnprintf(const char* format, va_list args) {
 
 }  // namespace
 
+namespace {
+
+// The steps of a fast format with its values.  Roomy: the writer has room
+// for all but the strings, so the bytes go in without checks (at out, handed
+// back to the writer around anything that may flush it), a string or a
+// number the C library formats making room again after it; otherwise every
+// piece asks for room first.
+template <bool roomy>
+void put_steps(Writer& w, const Compiled& c, va_list args) {
+    const size_t needed = c.bound + OVERRUN;
+    const char* text = c.text.data();
+    char* out = w.out;
+    for (const Step *s = c.step, *last = c.step + c.steps; s < last; ++s) {
+        if (roomy) {
+            std::memcpy(out, text, 32);
+            for (size_t k = 32; k < s->literal; k += 16) std::memcpy(out + k, text + k, 16);
+            out += s->literal;
+        } else {
+            w.out = out;
+            w.bytes(text, s->literal);
+            w.room(NUMBER_ROOM);
+            out = w.out;
+        }
+        text += s->literal;
+        char* end = nullptr;
+        double v = 0;
+        switch (s->kind) {
+        case REAL_0: v = va_arg(args, double); end = put_fixed<0>(out, v, s->width); break;
+        case REAL_1: v = va_arg(args, double); end = put_fixed<1>(out, v, s->width); break;
+        case REAL_2: v = va_arg(args, double); end = put_fixed<2>(out, v, s->width); break;
+        case REAL_3: v = va_arg(args, double); end = put_fixed<3>(out, v, s->width); break;
+        case INTEGER: end = put_int(out, va_arg(args, int), s->width); break;
+        case TEXT:
+            end = put_string(w, out, va_arg(args, const char*), s->width);
+            if (roomy && (size_t)(w.buffer + sizeof w.buffer - end) < needed) {
+                w.out = end;
+                w.flush();
+                end = w.out;
+            }
+            break;
+        case PERCENT:
+            *out = '%';
+            end = out + 1;
+            break;
+        case END: end = out; break;
+        }
+        if (!end) {
+            // A number too large or not finite for the fast path.
+            w.out = out;
+            put_by_snprintf(w, text, s->directive, v);
+            if (roomy) w.room(needed);
+            end = w.out;
+        }
+        out = end;
+        text += s->directive;
+    }
+    w.out = out;
+}
+
+}  // namespace
+
 void output_printf(const char* format, ...) {
     const Compiled& c = compiled(format);
     if (c.fast && c.steps == 1) {
@@ -448,63 +505,12 @@ void output_printf(const char* format, ...) {
     va_start(args, format);
     if (!c.fast) {
         put_by_vsnprintf(format, args);
-        va_end(args);
-        return;
+    } else {
+        Writer w;
+        if (c.bound + OVERRUN <= sizeof w.buffer) put_steps<true>(w, c, args);
+        else put_steps<false>(w, c, args);
+        w.flush();
     }
-    // The writer has room for all but the strings from here on, so the
-    // bytes go in without checks (at out, handed back to the writer around
-    // anything that may flush it); a string or a number the C library
-    // formats makes room again after it.
-    Writer w;
-    const size_t needed = c.bound + OVERRUN;
-    const bool room_for_all = needed <= sizeof w.buffer;
-    const char* p = format;
-    const char* text = c.text.data();
-    char* out = w.out;
-    for (size_t i = 0; i < c.steps; i++) {
-        const Step& s = c.step[i];
-        if (room_for_all) {
-            std::memcpy(out, text, 32);
-            for (size_t k = 32; k < s.literal; k += 16) std::memcpy(out + k, text + k, 16);
-            out += s.literal;
-        } else {
-            w.out = out;
-            w.bytes(text, s.literal);
-            w.room(NUMBER_ROOM);
-            out = w.out;
-        }
-        p += s.literal;
-        text += s.literal;
-        switch (s.conversion) {
-        case 'f': {
-            const double v = va_arg(args, double);
-            if (char* end = put_fixed(out, v, s.width, s.precision)) {
-                out = end;
-            } else {
-                w.out = out;
-                put_by_snprintf(w, p, s.directive, v);
-                if (room_for_all) w.room(needed);
-                out = w.out;
-            }
-            break;
-        }
-        case 'd': out = put_int(out, va_arg(args, int), s.width); break;
-        case 's':
-            out = put_string(w, out, va_arg(args, const char*), s.width);
-            if (room_for_all && (size_t)(w.buffer + sizeof w.buffer - out) < needed) {
-                w.out = out;
-                w.flush();
-                out = w.out;
-            }
-            break;
-        case '%': *out++ = '%'; break;
-        default: break;
-        }
-        p += s.directive;
-        text += s.directive;
-    }
-    w.out = out;
-    w.flush();
     va_end(args);
 }
 
