@@ -174,11 +174,12 @@ struct Handle {
 
 constexpr int MAX_HANDLES = 40;
 // The host buffers under the handles: at least HOST_BUFFER_MIN bytes,
-// reading ahead up to HOST_READ_MAX at a time; a write of HOST_BUFFER_MIN
-// bytes or more goes to the host at once (after what waits), and waiting
-// writes go out when HOST_WRITE_MAX bytes have gathered.
+// reading ahead the whole file up to HOST_READ_MAX at a time (a diagram is
+// read in one piece); a write of HOST_BUFFER_MIN bytes or more goes to the
+// host at once (after what waits), and waiting writes go out when
+// HOST_WRITE_MAX bytes have gathered.
 constexpr size_t HOST_BUFFER_MIN = 64 * 1024;
-constexpr size_t HOST_READ_MAX = 1024 * 1024;
+constexpr size_t HOST_READ_MAX = 4 * 1024 * 1024;
 constexpr size_t HOST_WRITE_MAX = 1024 * 1024;
 // Opens a file (or device) on a new handle for a stream's mode; -1 with the
 // error set.  create makes a missing file, truncate empties an existing one.

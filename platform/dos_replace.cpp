@@ -120,6 +120,7 @@ int host_close(int fd) {
 
 namespace {
 
+constexpr size_t STAMP_PIECE = 256 * 1024;
 constexpr uint64_t HASH_START = 14695981039346656037ull;
 constexpr uint64_t HASH_PRIME = 1099511628211ull;
 
@@ -168,10 +169,9 @@ struct StampHash {
 bool stamp_of_fd(int fd, DosFileStamp* stamp, bool counted) {
     StampHash hash;
     uint64_t size = 0;
-    // Read in pieces as large as the file, within the layer's limits.
-    struct stat st;
-    size_t whole = fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<size_t>(st.st_size) + 1 : 0;
-    std::vector<unsigned char> piece(std::min(HOST_READ_MAX, std::max(HOST_BUFFER_MIN, whole)));
+    // Read in pieces of a few hundred kilobytes: the bytes are only passed
+    // through.
+    std::vector<unsigned char> piece(STAMP_PIECE);
     unsigned char* buffer = piece.data();
     for (;;) {
         ssize_t n = counted ? host_pread(fd, buffer, piece.size(), static_cast<off_t>(size))
