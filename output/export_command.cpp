@@ -360,10 +360,14 @@ bool export_output_is_input(const ExportOptions& o) {
 
 std::string text_mode_bytes(const std::string& text) {
     std::string out;
-    out.reserve(text.size() + text.size() / 16);
-    for (char c : text) {
-        if (c == '\n') out += '\r';
-        out += c;
+    out.reserve(text.size() + (size_t)std::count(text.begin(), text.end(), '\n'));
+    for (size_t at = 0; at < text.size();) {
+        const size_t line_feed = text.find('\n', at);
+        const size_t end = line_feed == std::string::npos ? text.size() : line_feed;
+        out.append(text, at, end - at);
+        if (line_feed == std::string::npos) break;
+        out += "\r\n";
+        at = line_feed + 1;
     }
     return out;
 }

@@ -109,6 +109,12 @@ int next_char(DosFile* f) {
     return c;
 }
 
+// Whether one of the eight bytes of a word is a line feed.
+inline bool has_line_feed(uint64_t word) {
+    const uint64_t x = word ^ 0x0A0A0A0A0A0A0A0Aull;  // a line feed becomes 0
+    return ((x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull) != 0;
+}
+
 bool put_raw(DosFile* f, unsigned char c) {
     if (f->out_len == sizeof f->buffer && !flush_out(f)) return false;
     f->buffer[f->out_len++] = c;
@@ -282,7 +288,19 @@ size_t dos_fwrite(const void* buffer, size_t bytes, DosFile* f) {
             unsigned char* const last = f->buffer + sizeof f->buffer - 2;
             const unsigned char* p = in + done;
             const unsigned char* const end = in + bytes;
+            // Eight bytes at a time while they hold no line feed (and leave
+            // the two places free), then byte by byte.
             while (p < end && out <= last) {
+                if (end - p >= 8 && last - out >= 8) {
+                    uint64_t word;
+                    std::memcpy(&word, p, 8);
+                    if (!has_line_feed(word)) {
+                        std::memcpy(out, &word, 8);
+                        out += 8;
+                        p += 8;
+                        continue;
+                    }
+                }
                 if (*p == '\n') *out++ = '\r';
                 *out++ = *p++;
             }
