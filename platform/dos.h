@@ -274,6 +274,11 @@ void dos_test_fail_host_call(int n, int err);
 void dos_test_host_calls_off();
 int dos_test_host_call_count();                  // calls counted so far
 const char* dos_test_host_call_name(int index);  // of call 1, 2, ...; null beyond
+// How many reads and writes of bytes the layer has asked of the host so
+// far, every one of them: those of the handles' buffers, of stamps, of
+// copies and of devices as well as the counted ones above.
+long dos_test_host_reads();
+long dos_test_host_writes();
 // The prefix of the host names of the temporary files of replacements.
 extern const char* const DOS_REPLACE_TEMP_PREFIX;
 // How many times the layer has read a host folder's entries so far (the

@@ -198,6 +198,7 @@ long write_device(Handle* h, const void* buffer, size_t bytes) {
     size_t done = 0;
     unsigned breaks = ctrl_break_count();
     while (done < count) {
+        ++host_writes;
         ssize_t n = write(h->fd, p + done, count - done);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
@@ -220,6 +221,7 @@ long write_device(Handle* h, const void* buffer, size_t bytes) {
 long read_device(Handle* h, void* buffer, size_t bytes) {
     if (h->device == DEV_NUL) return 0;
     for (;;) {
+        ++host_reads;
         ssize_t n = read(h->fd, buffer, bytes);
         if (n >= 0) return static_cast<long>(n);
         if (errno != EINTR) return fail_minus1(DOS_E_READ_FAULT);

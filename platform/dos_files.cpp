@@ -17,6 +17,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace dos_internal {
 
@@ -299,6 +300,7 @@ namespace {
 
 long read_host(int fd, void* buffer, size_t bytes) {
     for (;;) {
+        ++host_reads;
         ssize_t n = read(fd, buffer, bytes);
         if (n >= 0) return static_cast<long>(n);
         if (errno != EINTR) return fail_minus1(errno == EISDIR ? DOS_E_ACCESS_DENIED : DOS_E_READ_FAULT);
@@ -714,9 +716,11 @@ int copy_one(const Resolved& source, const char* to) {
         return fail(error);
     }
     int error = 0;
-    char buffer[65536];
+    std::vector<char> piece(HOST_PIECE);
+    char* buffer = piece.data();
     for (;;) {
-        ssize_t n = read(in, buffer, sizeof buffer);
+        ++host_reads;
+        ssize_t n = read(in, buffer, piece.size());
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             error = DOS_E_READ_FAULT;

@@ -181,6 +181,10 @@ constexpr int MAX_HANDLES = 40;
 constexpr size_t HOST_BUFFER_MIN = 64 * 1024;
 constexpr size_t HOST_READ_MAX = 4 * 1024 * 1024;
 constexpr size_t HOST_WRITE_MAX = 1024 * 1024;
+// A stamp reads its file, and a copy copies one, in pieces of HOST_PIECE
+// bytes: few host calls for a large diagram (6 MB for 30,000 figures) and
+// little memory, since the bytes only pass through.
+constexpr size_t HOST_PIECE = 1024 * 1024;
 // Opens a file (or device) on a new handle for a stream's mode; -1 with the
 // error set.  create makes a missing file, truncate empties an existing one.
 int open_for_stream(const char* path, bool readable, bool writable, bool create, bool truncate);
@@ -236,5 +240,9 @@ int host_ftruncate(int fd, off_t size);
 int host_rename(const char* from, const char* to);
 int host_unlink(const char* path);
 int host_close(int fd);
+
+// Every read and every write of bytes that the layer asks of the host, for
+// files and devices alike, counted or not above (dos_test_host_reads).
+extern long host_reads, host_writes;
 
 }  // namespace dos_internal

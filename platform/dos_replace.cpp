@@ -57,6 +57,8 @@ bool fails(const char* name) {
 
 }  // namespace
 
+long host_reads = 0, host_writes = 0;
+
 int host_open(const char* path, int flags, mode_t mode) {
     if (fails((flags & O_CREAT) ? "create" : "open")) return -1;
     for (;;) {
@@ -67,16 +69,19 @@ int host_open(const char* path, int flags, mode_t mode) {
 
 ssize_t host_write(int fd, const void* buffer, size_t bytes) {
     if (fails("write")) return -1;
+    ++host_writes;
     return write(fd, buffer, bytes);
 }
 
 ssize_t host_pread(int fd, void* buffer, size_t bytes, off_t at) {
     if (fails("read")) return -1;
+    ++host_reads;
     return pread(fd, buffer, bytes, at);
 }
 
 ssize_t host_pwrite(int fd, const void* buffer, size_t bytes, off_t at) {
     if (fails("write")) return -1;
+    ++host_writes;
     return pwrite(fd, buffer, bytes, at);
 }
 
@@ -120,7 +125,6 @@ int host_close(int fd) {
 
 namespace {
 
-constexpr size_t STAMP_PIECE = 256 * 1024;
 constexpr uint64_t HASH_START = 14695981039346656037ull;
 constexpr uint64_t HASH_PRIME = 1099511628211ull;
 
@@ -169,13 +173,11 @@ struct StampHash {
 bool stamp_of_fd(int fd, DosFileStamp* stamp, bool counted) {
     StampHash hash;
     uint64_t size = 0;
-    // Read in pieces of a few hundred kilobytes: the bytes are only passed
-    // through.
-    std::vector<unsigned char> piece(STAMP_PIECE);
+    std::vector<unsigned char> piece(HOST_PIECE);
     unsigned char* buffer = piece.data();
     for (;;) {
         ssize_t n = counted ? host_pread(fd, buffer, piece.size(), static_cast<off_t>(size))
-                            : pread(fd, buffer, piece.size(), static_cast<off_t>(size));
+                            : (++host_reads, pread(fd, buffer, piece.size(), static_cast<off_t>(size)));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return false;
         if (n == 0) break;
@@ -262,10 +264,11 @@ bool sync_folder(const std::string& folder) {
 // Copies the whole contents of one descriptor onto another from offset 0
 // and cuts the destination there; false on any failure.
 bool copy_contents(int from, int to, bool cut) {
-    unsigned char buffer[65536];
+    std::vector<unsigned char> piece(HOST_PIECE);
+    unsigned char* buffer = piece.data();
     off_t at = 0;
     for (;;) {
-        ssize_t n = host_pread(from, buffer, sizeof buffer, at);
+        ssize_t n = host_pread(from, buffer, piece.size(), at);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return false;
         if (n == 0) break;
@@ -641,6 +644,10 @@ void dos_test_fail_host_call(int n, int err) {
 void dos_test_host_calls_off() { calls = HostCalls(); }
 
 int dos_test_host_call_count() { return static_cast<int>(calls.names.size()); }
+
+long dos_test_host_reads() { return host_reads; }
+
+long dos_test_host_writes() { return host_writes; }
 
 const char* dos_test_host_call_name(int index) {
     if (index < 1 || index > static_cast<int>(calls.names.size())) return nullptr;

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <sys/resource.h>
@@ -451,6 +452,59 @@ TEST_F(FileCommands, SavedFileOpensAgain) {
     ASSERT_TRUE(open_diagram("D:\\ROUND.TNO"));
     ASSERT_TRUE(save_diagram_as("D:\\ROUND.TNO"));
     EXPECT_EQ(read_file(host("ROUND.TNO")), saved);
+}
+
+// Open and Save of a diagram of 30,000 figures with two lines of text and
+// 30,000 connectors ask the host for fewer than 100 reads and fewer than 100
+// writes each: the open's check and load of the file and its stamp; the
+// save's look at whether the file changed on disk, the backup copy of the
+// old file (with backups on), the new file and its stamp.
+TEST_F(FileCommands, OpenAndSaveOfALargeDiagramMakeFewHostReadsAndWrites) {
+    constexpr int COUNT = 30000;
+    std::vector<Figure*> figures;
+    char text[64];
+    for (int i = 0; i < COUNT; ++i) {
+        std::snprintf(text, sizeof text, "Step %d\rof the process", i);
+        figures.push_back(box_at(static_cast<int16_t>(200 + (i / 200) * 60), static_cast<int16_t>(200 + (i % 200) * 140),
+                                 text));
+    }
+    for (int i = 0; i < COUNT; ++i) join(figures[static_cast<size_t>(i)], figures[static_cast<size_t>((i + 1) % COUNT)]);
+    ASSERT_TRUE(save_diagram_as("D:\\BIG.TNO"));
+    const size_t file_size = read_file(host("BIG.TNO")).size();
+    ASSERT_GT(file_size, 2u << 20) << "a file of a few megabytes";
+
+    struct Calls {
+        long reads, writes;
+    };
+    auto calls_of = [](const std::function<bool()>& action) {
+        const long reads = dos_test_host_reads(), writes = dos_test_host_writes();
+        EXPECT_TRUE(action());
+        return Calls{dos_test_host_reads() - reads, dos_test_host_writes() - writes};
+    };
+    clear_diagram();
+    const Calls open = calls_of([] { return open_diagram("D:\\BIG.TNO"); });
+    ASSERT_EQ(list_count(diagram.figures), COUNT);
+    ASSERT_EQ(list_count(diagram.connectors), COUNT);
+    EXPECT_LT(open.reads, 100);
+    EXPECT_LT(open.writes, 100);
+    for (int backup : {0, 1}) {
+        SCOPED_TRACE(backup ? "backup on" : "backup off");
+        backup_enabled = static_cast<uint8_t>(backup);
+        diagram.modified = 1;
+        const std::string before = read_file(host("BIG.TNO"));
+        const Calls save = calls_of([] { return save_diagram_as("D:\\BIG.TNO"); });
+        EXPECT_TRUE(read_file(host("BIG.TNO")) == file_of_diagram());
+        if (backup) {
+            EXPECT_TRUE(read_file(host("BIG.BAK")) == before);
+        }
+        EXPECT_LT(save.reads, 100);
+        EXPECT_LT(save.writes, 100);
+        std::printf("save (backup %s) of %zu bytes: %ld reads, %ld writes\n", backup ? "on" : "off", file_size,
+                    save.reads, save.writes);
+    }
+    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(questions.empty());
+    std::printf("open of %zu bytes: %ld reads, %ld writes\n", file_size, open.reads, open.writes);
 }
 
 // ---------------------------------------------------------------- failures of every step

@@ -351,9 +351,11 @@ TEST_F(Replace, AWritableFileInAReadOnlyFolderIsRewrittenInPlace) {
 }
 
 // A copy onto an old file goes through the replacement too: one cut short
-// leaves the old copy (a backup copy on a full disk).
+// leaves the old copy (a backup copy on a full disk).  The file is large
+// enough to be copied in several pieces; the second one fails.
 TEST_F(Replace, ACopyCutShortLeavesTheOldCopy) {
-    write_file(host("CHART.TNO"), std::string(100000, 'c'));
+    const std::string bytes(3 << 20, 'c');
+    write_file(host("CHART.TNO"), bytes);
     write_file(host("CHART.BAK"), "the previous backup");
     dos_test_count_host_calls();
     ASSERT_EQ(dos_copy_file("D:\\CHART.TNO", "D:\\CHART.BAK"), 0);
@@ -362,7 +364,7 @@ TEST_F(Replace, ACopyCutShortLeavesTheOldCopy) {
         if (std::strcmp(dos_test_host_call_name(i), "write") == 0 && ++writes == 2) second_write = i;
     dos_test_host_calls_off();
     ASSERT_GT(second_write, 0);
-    EXPECT_TRUE(read_file(host("CHART.BAK")) == std::string(100000, 'c'));
+    EXPECT_TRUE(read_file(host("CHART.BAK")) == bytes);
 
     write_file(host("CHART.BAK"), "the previous backup");
     dos_test_fail_host_call(second_write, ENOSPC);
