@@ -16,6 +16,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench/big_diagram.h"
 #include "display/redraw.h"
 #include "model/diagram_file.h"
 #include "model/objects.h"
@@ -27,33 +28,6 @@
 #include "platform/host.h"
 
 namespace {
-
-// The diagram of output_bench, built in memory.
-void build_diagram() {
-    reset_diagram_settings(settings);
-    const int per_row = 100;
-    Figure* previous = nullptr;
-    for (int i = 0; i < 10000; i++) {
-        Figure* f = new_figure();
-        int type = 1 + i % 28;
-        f->type = (uint8_t)(type == LABEL ? BOX : type);
-        f->top = f->view_top = (int16_t)(settings.page_origin_y + (i / per_row) * 7);
-        f->left = f->view_left = (int16_t)(settings.page_origin_x + (i % per_row) * 6);
-        f->height = f->view_height = 40;
-        f->width = f->view_width = 120;
-        f->font = (uint8_t)(i % 2);
-        char text[32];
-        std::snprintf(text, sizeof text, "Figure %d\rline two", i);
-        store_figure_text(f, text);
-        if (previous) {
-            Connector* c = new_connector(previous, f, 1 + i % 3, i % 3);
-            c->orientation = (uint8_t)(1 + i % 4);
-        }
-        previous = f;
-    }
-    Connector* c = new_connector(previous, static_cast<Figure*>(list_first(diagram.figures)), 3, 0);
-    c->orientation = 3;
-}
 
 void free_diagram() {
     while (Connector* c = static_cast<Connector*>(list_first(diagram.connectors))) free_connector(c);
@@ -71,7 +45,7 @@ const std::string& diagram_file() {
     folder.push_back(0);
     if (!mkdtemp(folder.data())) return path;
     host_set_backend(&host_null_backend());
-    build_diagram();
+    build_big_diagram(10000);
     std::vector<uint8_t> bytes;
     write_diagram_bytes(bytes);
     free_diagram();
@@ -115,7 +89,7 @@ void BM_ExportEpsDocument(benchmark::State& state) {
 
 void BM_PrintEpsInMemory(benchmark::State& state) {
     host_set_backend(&host_null_backend());
-    build_diagram();
+    build_big_diagram(10000);
     printer_setup.printer_type = PRINTER_EPS;
     page_geometry_update();
     output_discard_key = nullptr;

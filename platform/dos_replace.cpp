@@ -493,6 +493,7 @@ int commit_replacement(int handle, DosFileStamp* written) {
     if (!h || !h->replacing) return fail(DOS_E_INVALID_HANDLE);
     Replacement& p = replacements[handle];
     int error = flush_writes(h);  // the bytes that wait under the handle
+    std::vector<unsigned char>().swap(h->buffer);  // its memory goes before the stamp takes its own
     int fd = h->fd;
     h->fd = -1;
     DosFileStamp stamp{};
