@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -499,30 +500,41 @@ TEST_F(EditorWindow, ThePointerIsTheXCursorAndItsMovesLeaveThePictureAsHeadless)
     }
 
     // The X cursor: the driver's 16 x 16 pixels scaled as the picture is.
-    ASSERT_EQ(run({xcursor}, x_env_, &out), 0);
-    XCursor cursor;
-    ASSERT_TRUE(parse_xcursor(out, &cursor)) << out;
+    // The editor hands the shape to the window as it polls, and X shows it
+    // once the request arrives: look again until it is the driver's shape
+    // or the time is up.
     const SdlViewport v = sdl_viewport(win_w_, win_h_);
     const double sx = static_cast<double>(v.w) / DISPLAY_W, sy = static_cast<double>(v.h) / DISPLAY_H;
-    EXPECT_NEAR(cursor.width, 16 * sx, 1.0) << out;
-    EXPECT_NEAR(cursor.height, 16 * sy, 1.0) << out;
-    EXPECT_NEAR(cursor.hot_x, (hot_col + 0.5) * sx, 1.0);
-    EXPECT_NEAR(cursor.hot_y, (hot_row + 0.5) * sy, 1.0);
-    int wrong = 0;
-    for (int r = 0; r < 16; ++r)
-        for (int c = 0; c < 16; ++c) {
-            // The middle of the pointer pixel's cells in the cursor.
-            int x = static_cast<int>((c + 0.5) * sx), y = static_cast<int>((r + 0.5) * sy);
-            if (y >= cursor.height || x >= cursor.width) continue;
-            uint16_t bit = static_cast<uint16_t>(0x8000u >> c);
-            char want = (masks[r] & bit) ? '.' : (masks[16 + r] & bit) ? 'o' : 'X';
-            if (cursor.rows[static_cast<size_t>(y)][static_cast<size_t>(x)] != want) {
-                ++wrong;
-                ADD_FAILURE() << "pointer pixel " << r << "," << c << " at " << x << "," << y << ": "
-                              << cursor.rows[static_cast<size_t>(y)][static_cast<size_t>(x)] << " for " << want;
+    auto cursor_faults = [&](const XCursor& cursor) {
+        std::ostringstream faults;
+        if (std::abs(cursor.width - 16 * sx) > 1.0 || std::abs(cursor.height - 16 * sy) > 1.0)
+            faults << "size " << cursor.width << "x" << cursor.height << " for " << 16 * sx << "x" << 16 * sy << "\n";
+        if (std::abs(cursor.hot_x - (hot_col + 0.5) * sx) > 1.0 || std::abs(cursor.hot_y - (hot_row + 0.5) * sy) > 1.0)
+            faults << "hot spot " << cursor.hot_x << "," << cursor.hot_y << " for " << (hot_col + 0.5) * sx << ","
+                   << (hot_row + 0.5) * sy << "\n";
+        for (int r = 0; r < 16; ++r)
+            for (int c = 0; c < 16; ++c) {
+                // The middle of the pointer pixel's cells in the cursor.
+                int x = static_cast<int>((c + 0.5) * sx), y = static_cast<int>((r + 0.5) * sy);
+                if (y >= cursor.height || x >= cursor.width) continue;
+                uint16_t bit = static_cast<uint16_t>(0x8000u >> c);
+                char want = (masks[r] & bit) ? '.' : (masks[16 + r] & bit) ? 'o' : 'X';
+                char got = cursor.rows[static_cast<size_t>(y)][static_cast<size_t>(x)];
+                if (got != want)
+                    faults << "pointer pixel " << r << "," << c << " at " << x << "," << y << ": " << got << " for "
+                           << want << "\n";
             }
-        }
-    EXPECT_EQ(wrong, 0) << out;
+        return faults.str();
+    };
+    std::string faults;
+    deadline = Clock::now() + std::chrono::seconds(30);
+    do {
+        ASSERT_EQ(run({xcursor}, x_env_, &out), 0);
+        XCursor cursor;
+        ASSERT_TRUE(parse_xcursor(out, &cursor)) << out;
+        faults = cursor_faults(cursor);
+    } while (!faults.empty() && Clock::now() < deadline);
+    EXPECT_EQ(faults, "") << out;
     end_editor(&editor);
     ASSERT_FALSE(HasFatalFailure());
 
@@ -532,6 +544,7 @@ TEST_F(EditorWindow, ThePointerIsTheXCursorAndItsMovesLeaveThePictureAsHeadless)
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(wait_for_name("DEMO.TNO - TANODRAW", &name)) << name;
     read_geometry();
+    XCursor cursor;
     int x = 0, y = 0;
     screen_point(ROW, COL, &x, &y);
     ASSERT_EQ(xdo({"mousemove", "--sync", std::to_string(x), std::to_string(y)}), 0);
