@@ -31,7 +31,8 @@
 # percentage of one core over three intervals: idle (after readiness,
 # nothing happening), moving (the pointer moving) and idle again (after the
 # moves); and the moves actually made per second.  Then the median of each
-# over the runs.
+# over the runs.  The exit status is 1 when the median moving figure is 10 %
+# or more, or an idle one 1 % or more.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 editor=${1:-$top/build/tanodraw}
@@ -181,6 +182,11 @@ for ((run = 1; run <= runs; ++run)); do
   wait "$editor_pid" 2>/dev/null || true
   editor_pid=""
 done
-printf "%-4s %10s %10s %10s %10s\n" median "$(awk '{ print $1 }' "$results" | median)" \
-  "$(awk '{ print $2 }' "$results" | median)" "$(awk '{ print $3 }' "$results" | median)" \
-  "$(awk '{ print $4 }' "$results" | median)"
+idle=$(awk '{ print $1 }' "$results" | median)
+moving=$(awk '{ print $2 }' "$results" | median)
+after=$(awk '{ print $3 }' "$results" | median)
+printf "%-4s %10s %10s %10s %10s\n" median "$idle" "$moving" "$after" "$(awk '{ print $4 }' "$results" | median)"
+awk -v i="$idle" -v m="$moving" -v a="$after" 'BEGIN { exit !(m < 10 && i < 1 && a < 1) }' || {
+  echo "window_cpu: over 10 % moving or 1 % idle" >&2
+  exit 1
+}
