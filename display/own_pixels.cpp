@@ -2,9 +2,11 @@
 // time on the page being drawn, clipped to the drawing area, instead of going
 // through the graphics kit's drawing operations.  Colour display: the pixel
 // takes the current colour by the stored function (exclusive-or or replace).
-// Hercules display: the pixel's bit is inverted.
+// Hercules display: the pixel's bit is inverted.  While the kit's drawing
+// is left out (a diagram drawn for no one to see), they skip their work.
 #include "display/small_font.h"
 #include "display/view.h"
+#include "platform/kit.h"
 
 // One pixel at view position (y, x).
 static void own_pixel(int y, int x) {
@@ -59,6 +61,7 @@ struct QuadrantPlotter {
 // error accumulators (one for each running coordinate) that count how many
 // units to take off.
 void draw_ellipse(int cx, int cy, int rx, int ry) {
+    if (kit_drawing_unseen()) return;
     if (rx < 0) rx = -rx;
     if (ry < 0) ry = -ry;
     int big = rx > ry ? rx : ry;
@@ -102,7 +105,7 @@ void draw_ellipse(int cx, int cy, int rx, int ry) {
 // Text in the 5 x 7 font: the glyphs' bottom row on row y, 6 columns a
 // character; codes outside the font print as a blank.
 void small_text(int y, int x, const char* text) {
-    if (!text)
+    if (!text || kit_drawing_unseen())
         return;
     for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p, x += 6) {
         const uint8_t* glyph = small_font_glyph(*p);

@@ -281,19 +281,24 @@ struct Source {
     uint8_t buffer[4096];
 };
 
-// The next byte, or -1 at the end.
-int get(Source& s) {
-    if (s.next == s.end) {
-        if (!s.file) return -1;
-        size_t n = dos_fread(s.buffer, sizeof s.buffer, s.file);
-        if (n == 0 || n > sizeof s.buffer) {
-            s.file = nullptr;
-            return -1;
-        }
-        s.next = s.buffer;
-        s.end = s.buffer + n;
+// The next byte from a refilled buffer, or -1 at the end.
+__attribute__((noinline)) int refill(Source& s) {
+    if (!s.file) return -1;
+    size_t n = dos_fread(s.buffer, sizeof s.buffer, s.file);
+    if (n == 0 || n > sizeof s.buffer) {
+        s.file = nullptr;
+        return -1;
     }
+    s.next = s.buffer;
+    s.end = s.buffer + n;
     return *s.next++;
+}
+
+// The next byte, or -1 at the end.  The byte at hand is taken inline; only
+// an empty buffer costs a call.
+inline int get(Source& s) {
+    if (__builtin_expect(s.next != s.end, 1)) return *s.next++;
+    return refill(s);
 }
 
 int get16(Source& s) {

@@ -50,17 +50,50 @@ void discard_waiting_key() {
 
 namespace {
 
+// The bytes on their way to the stream wait here until they fill it, so
+// that the stream (and its text-mode translation) takes them in a few large
+// pieces rather than one call for every formatted write.
+struct Pending {
+    DosFile* stream = nullptr;  // the stream they are for
+    size_t used = 0;
+    char bytes[16384];
+};
+Pending pending;
+
+void flush_pending() {
+    if (pending.used > 0 && pending.stream) dos_fwrite(pending.bytes, pending.used, pending.stream);
+    pending.used = 0;
+}
+
 inline void hand_on(const char* bytes, size_t count) {
     if (output_capture) {
         output_capture->append(bytes, count);
-    } else if (output_stream) {
-        dos_fwrite(bytes, count, output_stream);
+        return;
     }
+    if (!output_stream) return;
+    if (pending.stream != output_stream) {
+        flush_pending();
+        pending.stream = output_stream;
+    }
+    if (pending.used + count > sizeof pending.bytes) {
+        flush_pending();
+        if (count > sizeof pending.bytes) {
+            dos_fwrite(bytes, count, output_stream);
+            return;
+        }
+    }
+    std::memcpy(pending.bytes + pending.used, bytes, count);
+    pending.used += count;
 }
 
 }  // namespace
 
 void output_write(const char* bytes, size_t count) { hand_on(bytes, count); }
+
+void output_flush() {
+    flush_pending();
+    pending.stream = nullptr;
+}
 
 // The drivers' formats use only %d, %s, %% and %W.Pf with up to three
 // decimals.  A format is taken apart once, the first time it is written,

@@ -43,7 +43,10 @@ extern OutputDriver output_driver;
 
 // ---------------------------------------------------------------- output state
 
-extern DosFile* output_stream;  // the output the print command opened
+// The output the print command opened.  The drivers' bytes reach it in
+// pieces of some kilobytes: output_flush hands on those that wait, and
+// print_document does so before it returns.
+extern DosFile* output_stream;
 // Set instead of output_stream, the document is appended to this string
 // (used where no stream is wanted, such as measuring the drivers).
 extern std::string* output_capture;
@@ -141,6 +144,8 @@ void size_to_points(int height, int width, float* w, float* h);
 // ---------------------------------------------------------------- writing, for the drivers
 
 void output_write(const char* bytes, size_t count);
+// Hands the bytes that wait on to output_stream.
+void output_flush();
 
 // Writes as printf(format, ...) writes.  The drivers' conversions (%d, %s,
 // %% and %W.Pf with up to three decimals) are formatted without the C

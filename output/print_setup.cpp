@@ -252,17 +252,16 @@ bool print_document(DosFile* stream) {
     output_stream = stream;
     if (printer_capabilities(type) & CAP_RASTER) {
         raster_print();
-        return true;
-    }
-    if (type == PRINTER_PNG) {
+    } else if (type == PRINTER_PNG) {
         png_print();
-        return true;
+    } else {
+        if (!install_output_driver(type)) return false;
+        page_size_in_view(&printed_height, &printed_width);
+        printed_origin_y = settings.page_origin_y;
+        printed_origin_x = settings.page_origin_x;
+        output_diagram();
     }
-    if (!install_output_driver(type)) return false;
-    page_size_in_view(&printed_height, &printed_width);
-    printed_origin_y = settings.page_origin_y;
-    printed_origin_x = settings.page_origin_x;
-    output_diagram();
+    output_flush();  // every byte in the stream before the caller looks at it
     return true;
 }
 

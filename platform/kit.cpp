@@ -311,6 +311,8 @@ int kit_display_type() { return kit.type; }
 
 void kit_draw_unseen(bool unseen) { kit.unseen = unseen; }
 
+bool kit_drawing_unseen() { return kit.unseen; }
+
 KitBox kit_display_box() {
     if (!in_graphics()) return KitBox{0, 0, 0, 0};
     return KitBox{0, 0, static_cast<int16_t>(kit.width - 1), static_cast<int16_t>(kit.height - 1)};

@@ -60,6 +60,9 @@ int kit_display_type();
 // for a program that goes through the editor's drawing of a diagram that
 // no one is to see (the exporter preparing a vector document).
 void kit_draw_unseen(bool unseen);
+// Whether the drawing is left out now (kit_draw_unseen), so that a program's
+// own pixel-by-pixel drawing can skip its work as well.
+bool kit_drawing_unseen();
 // x1, y1, x2, y2 of the whole screen: (0, 0, 639, 349) or (0, 0, 719, 347).
 KitBox kit_display_box();
 const KitColours& kit_colour_values();
