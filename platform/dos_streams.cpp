@@ -109,10 +109,11 @@ int next_char(DosFile* f) {
     return c;
 }
 
-// Whether one of the eight bytes of a word is a line feed.
-inline bool has_line_feed(uint64_t word) {
+// The line feeds of a word's eight bytes: the high bit of each such byte,
+// exact up to the first (a later byte may be marked falsely); 0 for none.
+inline uint64_t line_feeds(uint64_t word) {
     const uint64_t x = word ^ 0x0A0A0A0A0A0A0A0Aull;  // a line feed becomes 0
-    return ((x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull) != 0;
+    return (x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull;
 }
 
 bool put_raw(DosFile* f, unsigned char c) {
@@ -288,19 +289,29 @@ size_t dos_fwrite(const void* buffer, size_t bytes, DosFile* f) {
             unsigned char* const last = f->buffer + sizeof f->buffer - 2;
             const unsigned char* p = in + done;
             const unsigned char* const end = in + bytes;
-            // Eight bytes at a time while they hold no line feed (and leave
-            // the two places free), then byte by byte.
+            // Eight bytes at a time (and the two places left free): those
+            // before the first line feed among them, and that one as CR LF;
+            // near the ends byte by byte.
             while (p < end && out <= last) {
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
                 if (end - p >= 8 && last - out >= 8) {
                     uint64_t word;
                     std::memcpy(&word, p, 8);
-                    if (!has_line_feed(word)) {
-                        std::memcpy(out, &word, 8);
+                    std::memcpy(out, &word, 8);
+                    const uint64_t feeds = line_feeds(word);
+                    if (!feeds) {
                         out += 8;
                         p += 8;
                         continue;
                     }
+                    const size_t before = static_cast<size_t>(__builtin_ctzll(feeds)) / 8;
+                    out += before;
+                    p += before + 1;
+                    *out++ = '\r';
+                    *out++ = '\n';
+                    continue;
                 }
+#endif
                 if (*p == '\n') *out++ = '\r';
                 *out++ = *p++;
             }

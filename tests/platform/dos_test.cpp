@@ -352,6 +352,23 @@ TEST_F(Dos, TextModeTranslatesBothWaysAndBinaryPassesBytes) {
         {"wt", "x\r\ny", "x\r\r\ny"},
         {"wb", "a\nb\r\n\x1a", "a\nb\r\n\x1a"},
     };
+    // Line feeds at every place of the eight-byte words the stream takes
+    // at once, and a run of them.
+    std::string lines, lines_on_disk;
+    for (int round = 0; round < 3; ++round)
+        for (int k = 0; k <= 17; ++k) {
+            const std::string text(static_cast<size_t>(k), static_cast<char>('a' + k));
+            lines += text + "\n";
+            lines_on_disk += text + "\r\n";
+        }
+    for (int k = 0; k < 20; ++k) {
+        lines += "\n";
+        lines_on_disk += "\r\n";
+    }
+    lines += "end";
+    lines_on_disk += "end";
+    writes[0].written += lines;
+    writes[0].on_disk += lines_on_disk;
     for (const Case& c : writes) {
         DosFile* f = dos_fopen("D:\\OUT.TXT", c.mode);
         ASSERT_NE(f, nullptr);
