@@ -1,16 +1,29 @@
 // The drivers' formatted writes: output_printf on the mix of formats and
 // values that the PostScript, HP-GL/2 and MIF drivers write for a large
 // diagram (coordinates of a letter page in points, line widths, texts and
-// alignments), into memory; beside it, as baselines, the same mix through
-//   BM_FormerPrintfDriversMix   the formatter output_printf had before it
-//                               kept each format taken apart: the format
-//                               read through at every call, its own digits
-//                               for %d, %s, %% and %W.Pf (the value times
-//                               10^P rounded in long double), kept here as
-//                               it was;
-//   BM_CLibraryDriversMix       the C library: vsnprintf into a buffer of
-//                               512 bytes and output_write, as that
-//                               formatter did with any other format.
+// alignments); beside it, as baselines, the same mix through
+//   FormerPrintf   the formatter output_printf had before it kept each
+//                  format taken apart: the format read through at every
+//                  call, its own digits for %d, %s, %% and %W.Pf (the value
+//                  times 10^P rounded in long double), kept here as it was;
+//   CLibrary       the C library: vsnprintf into a buffer of 512 bytes and
+//                  output_write, as that formatter did with any other
+//                  format.
+// Each of the three writes into each of three sinks, named last:
+//   IntoCapture    output_capture, the string the tests read (one append
+//                  for every formatted write);
+//   IntoNul        the output layer's own pieces of 16 KiB, handed to a DOS
+//                  stream opened on NUL in binary mode, as a print to a
+//                  device goes;
+//   IntoFile       the same pieces to a DOS stream on a scratch file in
+//                  text mode (CR LF), as a PostScript or MIF print or
+//                  tanoexport writes its file: the stream flushed to the
+//                  host file at the end of every round, then put back to
+//                  the file's start.  The file lies in TANO_BENCH_SCRATCH,
+//                  else /dev/shm (a tmpfs, so no disk's flushes), else
+//                  TMPDIR or /tmp.
+// Every formatter is first checked to write output_printf's bytes, and every
+// sink to receive them.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -22,9 +35,14 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
+#include "output/export_command.h"
 #include "output/output_driver.h"
+#include "platform/dos.h"
+#include "platform/dos_host.h"
 
 namespace {
 
@@ -277,35 +295,158 @@ std::string mix_bytes() {
     return out;
 }
 
-// The same work for every formatter: their bytes are output_printf's.
+// Where the drivers' bytes go.
+enum Sink { INTO_CAPTURE, INTO_NUL, INTO_FILE };
+
+// The scratch file's host path (its folder made once, both removed at exit).
+const std::string& scratch_file() {
+    static std::string path;
+    static std::string folder;
+    if (!path.empty()) return path;
+    std::string base;
+    struct stat st;
+    if (const char* own = std::getenv("TANO_BENCH_SCRATCH"); own && *own) base = own;
+    else if (stat("/dev/shm", &st) == 0 && S_ISDIR(st.st_mode) && access("/dev/shm", W_OK) == 0) base = "/dev/shm";
+    else if (const char* tmp = std::getenv("TMPDIR"); tmp && *tmp) base = tmp;
+    else base = "/tmp";
+    std::string pattern = base + "/tanoprintf-bench-XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back(0);
+    if (!mkdtemp(name.data())) return path;
+    folder = name.data();
+    path = folder + "/MIX.PS";
+    std::atexit([] {
+        unlink(path.c_str());
+        rmdir(folder.c_str());
+    });
+    return path;
+}
+
+// A DOS stream for the sink, as a print opens its output; null for the
+// capture, or when it cannot be opened (message says why).
+DosFile* open_sink(Sink sink, std::string* message) {
+    if (sink == INTO_CAPTURE) return nullptr;
+    if (sink == INTO_NUL) {
+        DosFile* f = dos_fopen("NUL", "wb");
+        if (!f) *message = "cannot open NUL";
+        return f;
+    }
+    const std::string& host = scratch_file();
+    std::string dos_path;
+    if (host.empty() || host_to_dos_path(host.c_str(), &dos_path) != 0) {
+        *message = "no scratch file on a DOS drive";
+        return nullptr;
+    }
+    DosFile* f = dos_fopen(dos_path.c_str(), "wt");
+    if (!f) *message = "cannot open the scratch file " + dos_path;
+    return f;
+}
+
+// One round: 100 mixes through PRINTF into the sink, every byte handed on
+// to the stream and, for the file, to the host file; then back to the
+// file's start for the next round.
 template <void (*PRINTF)(const char*, ...)>
-void drivers_mix_benchmark(benchmark::State& state) {
-    if (mix_bytes<PRINTF>() != mix_bytes<output_printf>()) {
+void round_into(Sink sink, DosFile* stream, std::string* capture, Values& values) {
+    if (sink == INTO_CAPTURE) {
+        capture->clear();
+        output_capture = capture;
+        for (int i = 0; i < 100; i++) drivers_mix<PRINTF>(values);
+        output_capture = nullptr;
+        return;
+    }
+    output_stream = stream;
+    for (int i = 0; i < 100; i++) drivers_mix<PRINTF>(values);
+    output_flush();
+    output_stream = nullptr;
+    if (sink == INTO_FILE) {
+        dos_fflush(stream);
+        dos_fseek(stream, 0, 0);
+    }
+}
+
+// Whether one round through PRINTF puts output_printf's bytes into the
+// sink (for the file, as the text mode writes them).
+template <void (*PRINTF)(const char*, ...)>
+bool sink_receives(Sink sink, const std::string& expected, std::string* message) {
+    if (sink == INTO_CAPTURE) return true;  // mix_bytes compared it
+    DosFile* stream = open_sink(sink, message);
+    if (!stream) return false;
+    Values values;
+    std::string unused;
+    round_into<PRINTF>(sink, stream, &unused, values);
+    bool ok = dos_ferror(stream) == 0;
+    if (dos_fclose(stream) != 0) ok = false;
+    if (!ok) {
+        *message = "the stream failed a write";
+        return false;
+    }
+    if (sink == INTO_NUL) return true;
+    std::string written;
+    if (FILE* f = std::fopen(scratch_file().c_str(), "rb")) {
+        char piece[65536];
+        size_t n;
+        while ((n = std::fread(piece, 1, sizeof piece, f)) > 0) written.append(piece, n);
+        std::fclose(f);
+    }
+    if (written != text_mode_bytes(expected)) {
+        *message = "the scratch file does not hold output_printf's bytes";
+        return false;
+    }
+    return true;
+}
+
+// The same work for every formatter: their bytes are output_printf's, and
+// the sink receives them.
+template <void (*PRINTF)(const char*, ...)>
+void drivers_mix_benchmark(benchmark::State& state, Sink sink) {
+    const std::string expected = mix_bytes<output_printf>();
+    if (mix_bytes<PRINTF>() != expected) {
         state.SkipWithError("not the bytes output_printf writes");
+        return;
+    }
+    std::string message;
+    if (!sink_receives<PRINTF>(sink, expected, &message)) {
+        state.SkipWithError(message.c_str());
+        return;
+    }
+    DosFile* stream = open_sink(sink, &message);
+    if (sink != INTO_CAPTURE && !stream) {
+        state.SkipWithError(message.c_str());
         return;
     }
     Values values;
     std::string out;
     out.reserve(1 << 20);
-    size_t bytes = 0;
     for (auto _ : state) {
-        out.clear();
-        output_capture = &out;
-        for (int i = 0; i < 100; i++) drivers_mix<PRINTF>(values);
-        output_capture = nullptr;
-        bytes += out.size();
+        round_into<PRINTF>(sink, stream, &out, values);
         benchmark::DoNotOptimize(out.data());
     }
-    state.SetBytesProcessed((int64_t)bytes);
+    if (stream) {
+        if (dos_ferror(stream) != 0) state.SkipWithError("the stream failed a write");
+        dos_fclose(stream);
+    }
+    state.SetBytesProcessed((int64_t)(expected.size() * (size_t)state.iterations()));
     state.counters["calls"] = benchmark::Counter(100.0 * 37 * (double)state.iterations(), benchmark::Counter::kIsRate);
 }
 
-void BM_OutputPrintfDriversMix(benchmark::State& state) { drivers_mix_benchmark<output_printf>(state); }
-void BM_FormerPrintfDriversMix(benchmark::State& state) { drivers_mix_benchmark<former::former_printf>(state); }
-void BM_CLibraryDriversMix(benchmark::State& state) { drivers_mix_benchmark<c_library_printf>(state); }
+void BM_OutputPrintfDriversMixIntoCapture(benchmark::State& state) { drivers_mix_benchmark<output_printf>(state, INTO_CAPTURE); }
+void BM_FormerPrintfDriversMixIntoCapture(benchmark::State& state) { drivers_mix_benchmark<former::former_printf>(state, INTO_CAPTURE); }
+void BM_CLibraryDriversMixIntoCapture(benchmark::State& state) { drivers_mix_benchmark<c_library_printf>(state, INTO_CAPTURE); }
+void BM_OutputPrintfDriversMixIntoNul(benchmark::State& state) { drivers_mix_benchmark<output_printf>(state, INTO_NUL); }
+void BM_FormerPrintfDriversMixIntoNul(benchmark::State& state) { drivers_mix_benchmark<former::former_printf>(state, INTO_NUL); }
+void BM_CLibraryDriversMixIntoNul(benchmark::State& state) { drivers_mix_benchmark<c_library_printf>(state, INTO_NUL); }
+void BM_OutputPrintfDriversMixIntoFile(benchmark::State& state) { drivers_mix_benchmark<output_printf>(state, INTO_FILE); }
+void BM_FormerPrintfDriversMixIntoFile(benchmark::State& state) { drivers_mix_benchmark<former::former_printf>(state, INTO_FILE); }
+void BM_CLibraryDriversMixIntoFile(benchmark::State& state) { drivers_mix_benchmark<c_library_printf>(state, INTO_FILE); }
 
 }  // namespace
 
-BENCHMARK(BM_OutputPrintfDriversMix)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_FormerPrintfDriversMix)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_CLibraryDriversMix)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OutputPrintfDriversMixIntoCapture)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FormerPrintfDriversMixIntoCapture)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CLibraryDriversMixIntoCapture)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OutputPrintfDriversMixIntoNul)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FormerPrintfDriversMixIntoNul)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CLibraryDriversMixIntoNul)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OutputPrintfDriversMixIntoFile)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FormerPrintfDriversMixIntoFile)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CLibraryDriversMixIntoFile)->Unit(benchmark::kMicrosecond);
