@@ -237,22 +237,53 @@ const Compiled& compiled(const char* format) {
     return cache[first] = once;
 }
 
-// The formatted bytes of one call, handed on when the buffer fills and at
-// the end.
+// The formatted bytes of one call.  For a stream they are written straight
+// into the bytes that wait for it (the pieces handed on when they fill);
+// for the capture, or with no output, into a buffer of the call's own that
+// is handed on when it fills and at the end.
 struct Writer {
-    char buffer[4096];
-    char* out = buffer;
+    char* out;
+    char* limit;
+    bool into_pending;
+    char own[4096];
+    Writer() {
+        into_pending = !output_capture && output_stream;
+        if (into_pending) {
+            if (pending.stream != output_stream) {
+                flush_pending();
+                pending.stream = output_stream;
+            }
+            out = pending.bytes + pending.used;
+            limit = pending.bytes + sizeof pending.bytes;
+        } else {
+            out = own;
+            limit = own + sizeof own;
+        }
+    }
+    size_t capacity() const { return into_pending ? sizeof pending.bytes : sizeof own; }
     void flush() {
-        hand_on(buffer, (size_t)(out - buffer));
-        out = buffer;
+        if (into_pending) {
+            pending.used = (size_t)(out - pending.bytes);
+            flush_pending();
+            out = pending.bytes;
+        } else {
+            hand_on(own, (size_t)(out - own));
+            out = own;
+        }
+    }
+    // At the end of the call: the bytes left for the stream wait with the
+    // others; those of the own buffer are handed on.
+    void finish() {
+        if (into_pending) pending.used = (size_t)(out - pending.bytes);
+        else hand_on(own, (size_t)(out - own));
     }
     void room(size_t n) {
-        if ((size_t)(buffer + sizeof buffer - out) < n) flush();
+        if ((size_t)(limit - out) < n) flush();
     }
     void bytes(const char* s, size_t n) {
-        if ((size_t)(buffer + sizeof buffer - out) < n) {
+        if ((size_t)(limit - out) < n) {
             flush();
-            if (n > sizeof buffer) {
+            if (n > (size_t)(limit - out)) {
                 hand_on(s, n);
                 return;
             }
@@ -424,7 +455,7 @@ char* put_string(Writer& w, char* out, const char* s, int width) {
             for (size_t pad = (size_t)width - length; pad > 0; pad--) *out++ = ' ';
         }
     }
-    char* limit = w.buffer + sizeof w.buffer;
+    char* limit = w.limit;
     while (char c = *s++) {
         if (out == limit) {
             w.out = out;
@@ -500,7 +531,7 @@ void put_steps(Writer& w, const Compiled& c, va_list args) {
         case INTEGER: end = put_int(out, va_arg(args, int), s->width); break;
         case TEXT:
             end = put_string(w, out, va_arg(args, const char*), s->width);
-            if (roomy && (size_t)(w.buffer + sizeof w.buffer - end) < needed) {
+            if (roomy && (size_t)(w.limit - end) < needed) {
                 w.out = end;
                 w.flush();
                 end = w.out;
@@ -540,9 +571,14 @@ void output_printf(const char* format, ...) {
         put_by_vsnprintf(format, args);
     } else {
         Writer w;
-        if (c.bound + OVERRUN <= sizeof w.buffer) put_steps<true>(w, c, args);
-        else put_steps<false>(w, c, args);
-        w.flush();
+        const size_t needed = c.bound + OVERRUN;
+        if (needed <= w.capacity()) {
+            w.room(needed);
+            put_steps<true>(w, c, args);
+        } else {
+            put_steps<false>(w, c, args);
+        }
+        w.finish();
     }
     va_end(args);
 }

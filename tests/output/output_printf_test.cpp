@@ -12,7 +12,11 @@
 #include <vector>
 
 #include "output/output_driver.h"
+#include "platform/dos.h"
+#include "platform/dos_host.h"
 #include "tests/output/print_fixture.h"
+#include "tests/support/files.h"
+#include "tests/support/paths.h"
 
 namespace {
 
@@ -153,6 +157,44 @@ TEST(OutputPrintf, AFormatInABufferIsReadAtEveryCall) {
     output_printf(format, 12, "c");
     output_capture = nullptr;
     EXPECT_EQ(out, "A1.50|B12|c");
+}
+
+// Written for a stream, the bytes go straight into the pieces that wait for
+// it: a DOS file gets exactly the capture's bytes however the calls fall
+// across the pieces (strings and literals longer than a piece, numbers the
+// C library formats, formats outside the fast path, a piece full in the
+// middle of a call).
+TEST(OutputPrintf, AStreamGetsTheCapturesBytesWhereverItsPiecesEnd) {
+    const std::string long_text(20000, 's');
+    const std::string long_format = std::string(17000, 'f') + "%4.2f%s%d\n";
+    auto write_all = [&] {
+        for (int round = 0; round < 300; round++) {
+            output_printf("%4.2f %4.2f moveto\n(%s) %d text\n", round * 1.005, -round * 0.125, "Figure 1234", round);
+            output_printf("stroke\n");
+            output_printf("PD%.2f,%.2f,%.2f,%.2f,%.2f,%.2fPM2FP", 1.0, 2.5, -3.25, 1e300, INFINITY, 99.995);
+            output_printf("(%s)", long_text.c_str() + round * 60);
+            output_printf("%5s|%x|%5.1e", "ab", 255u, 12345.678);
+            if (round % 50 == 7) output_printf(long_format.c_str(), 0.72, "x", round);
+        }
+    };
+    std::string captured;
+    output_capture = &captured;
+    write_all();
+    output_capture = nullptr;
+
+    const std::string host = scratch_dir("AStreamGetsTheCapturesBytes") + "/OUT.BIN";
+    std::string dos_path;
+    ASSERT_EQ(host_to_dos_path(host.c_str(), &dos_path), 0);
+    DosFile* f = dos_fopen(dos_path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    output_stream = f;
+    write_all();
+    output_flush();
+    output_stream = nullptr;
+    EXPECT_EQ(dos_fclose(f), 0);
+    const std::string written = read_file(host);
+    EXPECT_EQ(written.size(), captured.size());
+    EXPECT_TRUE(written == captured);
 }
 
 }  // namespace
