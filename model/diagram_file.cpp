@@ -273,41 +273,39 @@ void write_all(Sink& s) {
 
 // ---------------------------------------------------------------- reading
 
-// Bytes come from memory or, through a buffer, from a DOS stream.
+// Bytes come from memory or, through a buffer, from a DOS stream.  The
+// bytes at hand are next..end; the reader takes a field from them once
+// all of its bytes are there.
 struct Source {
     const uint8_t* next = nullptr;
     const uint8_t* end = nullptr;
     DosFile* file = nullptr;
-    uint8_t buffer[4096];
+    uint8_t buffer[64 * 1024];
 };
 
-// The next byte from a refilled buffer, or -1 at the end.
-__attribute__((noinline)) int refill(Source& s) {
-    if (!s.file) return -1;
-    size_t n = dos_fread(s.buffer, sizeof s.buffer, s.file);
-    if (n == 0 || n > sizeof s.buffer) {
-        s.file = nullptr;
-        return -1;
-    }
+// Brings at least n bytes to hand (n no more than the buffer holds) unless
+// the stream ends first: the bytes not yet taken move to the start of the
+// buffer and the rest of it is filled.  A read that gives nothing, or more
+// than was asked, ends the stream.
+__attribute__((noinline)) void fill(Source& s, size_t n) {
+    if (!s.file) return;
+    size_t at_hand = static_cast<size_t>(s.end - s.next);
+    if (at_hand > 0 && s.next != s.buffer) std::memmove(s.buffer, s.next, at_hand);
     s.next = s.buffer;
-    s.end = s.buffer + n;
-    return *s.next++;
+    s.end = s.buffer + at_hand;
+    while (at_hand < n && s.file) {
+        size_t room = sizeof s.buffer - at_hand;
+        size_t got = dos_fread(s.buffer + at_hand, room, s.file);
+        if (got == 0 || got > room) {
+            s.file = nullptr;
+            break;
+        }
+        at_hand += got;
+        s.end = s.buffer + at_hand;
+    }
 }
 
-// The next byte, or -1 at the end.  The byte at hand is taken inline; only
-// an empty buffer costs a call.
-inline int get(Source& s) {
-    if (__builtin_expect(s.next != s.end, 1)) return *s.next++;
-    return refill(s);
-}
-
-int get16(Source& s) {
-    int low = get(s);
-    if (low < 0) return -1;
-    int high = get(s);
-    if (high < 0) return -1;
-    return low | high << 8;
-}
+uint16_t le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 
 struct Value {
     uint8_t type;
@@ -318,56 +316,6 @@ struct Value {
 };
 
 enum ValueRead { VALUE_OK, VALUE_END, VALUE_TOO_LONG };
-
-// Reads the value of a field of the given type; a type byte not in the
-// table has no value.  A string is read into a buffer of 1000 characters
-// plus the terminator; the length must fit in it.
-ValueRead read_value(Source& src, uint8_t type, Value& v) {
-    v.type = type;
-    switch (type) {
-    case TYPE_INT: {
-        int x = get16(src);
-        if (x < 0) return VALUE_END;
-        v.i = static_cast<int16_t>(static_cast<uint16_t>(x));
-        return VALUE_OK;
-    }
-    case TYPE_BYTE: {
-        int x = get(src);
-        if (x < 0) return VALUE_END;
-        v.b = static_cast<uint8_t>(x);
-        return VALUE_OK;
-    }
-    case TYPE_FLOAT: {
-        uint32_t bits = 0;
-        for (int k = 0; k < 4; ++k) {
-            int x = get(src);
-            if (x < 0) return VALUE_END;
-            bits |= static_cast<uint32_t>(x) << (8 * k);
-        }
-        std::memcpy(&v.f, &bits, sizeof bits);
-        return VALUE_OK;
-    }
-    case TYPE_STRING: {
-        int length = get(src);
-        if (length < 0) return VALUE_END;
-        if (length == LONG_LENGTH) {
-            length = get16(src);
-            if (length < 0) return VALUE_END;
-        }
-        if (length > MAX_FILE_STRING) return VALUE_TOO_LONG;
-        for (int k = 0; k < length; ++k) {
-            int x = get(src);
-            if (x < 0) return VALUE_END;
-            v.s[k] = static_cast<char>(x);
-        }
-        v.s[length] = 0;
-        if (get(src) < 0) return VALUE_END;  // the terminator
-        return VALUE_OK;
-    }
-    default:
-        return VALUE_OK;
-    }
-}
 
 // The type each known tag must carry; 0 for tags that are not read.  A
 // field whose type byte differs is skipped.
@@ -717,8 +665,21 @@ bool room_for_connector() {
 // creating anything, so that a file the load would refuse is refused before
 // the diagram changes.
 int read_all(Reader& r) {
-    for (const char* p = "TANO"; *p; ++p)
-        if (get(r.src) != static_cast<uint8_t>(*p)) return READ_IMPROPER_FORMAT;
+    // The bytes at hand, kept in locals while the loop runs; at_hand(n)
+    // says whether n of them are there, fetching more when fewer are.
+    Source& src = r.src;
+    const uint8_t* p = src.next;
+    const uint8_t* e = src.end;
+    auto at_hand = [&src, &p, &e](size_t n) {
+        if (static_cast<size_t>(e - p) >= n) return true;
+        src.next = p;
+        fill(src, n);
+        p = src.next;
+        e = src.end;
+        return static_cast<size_t>(e - p) >= n;
+    };
+    if (!at_hand(4) || std::memcmp(p, "TANO", 4) != 0) return READ_IMPROPER_FORMAT;
+    p += 4;
     if (r.merge && !r.check) {
         // The merged ids follow the diagram's own; when the counter has run
         // ahead of them, the diagram is numbered densely first, as a save
@@ -731,18 +692,18 @@ int read_all(Reader& r) {
 
     int result = READ_OK;
     for (;;) {
-        int byte = get(r.src);
-        if (byte < 0) {
+        if (!at_hand(1)) {
             r.cut = r.record != NO_RECORD;
             break;
         }
+        int byte = *p++;
         if (r.record == NO_RECORD) {
             if (byte != RECORD_OPEN) continue;
-            int letter = get(r.src);
-            if (letter < 0) {
+            if (!at_hand(1)) {
                 r.cut = true;
                 break;
             }
+            int letter = *p++;
             if (letter == 'G') {
                 r.record = SETTINGS_RECORD;
                 if (!r.check && !r.merge) settings.default_locks = 0;
@@ -769,12 +730,13 @@ int read_all(Reader& r) {
                 }
                 r.record = CONNECTOR_RECORD;
             } else if (letter == '#') {
-                int figures = get16(r.src);
-                int connectors = figures < 0 ? -1 : get16(r.src);
-                if (connectors < 0) {
+                if (!at_hand(4)) {
                     r.cut = true;
                     break;
                 }
+                int figures = le16(p);
+                int connectors = le16(p + 2);
+                p += 4;
                 r.counted = true;
                 r.counted_figures = static_cast<uint32_t>(figures);
                 r.counted_connectors = static_cast<uint32_t>(connectors);
@@ -788,9 +750,77 @@ int read_all(Reader& r) {
             r.connector = nullptr;
             continue;
         }
+        // A field: its tag, its type byte and the value of that type; a
+        // type byte not in the table has no value.  A string is read into a
+        // buffer of 1000 characters plus the terminator; its length must fit
+        // in it.  The check reads no string's characters.
         int tag = byte;
-        int type = get(r.src);
-        ValueRead got = type < 0 ? VALUE_END : read_value(r.src, static_cast<uint8_t>(type), r.value);
+        ValueRead got = VALUE_END;
+        int type = 0;
+        if (at_hand(1)) {
+            type = *p++;
+            Value& v = r.value;
+            v.type = static_cast<uint8_t>(type);
+            got = VALUE_OK;
+            switch (type) {
+            case TYPE_INT:
+                if (!at_hand(2)) {
+                    got = VALUE_END;
+                    break;
+                }
+                v.i = static_cast<int16_t>(le16(p));
+                p += 2;
+                break;
+            case TYPE_BYTE:
+                if (!at_hand(1)) {
+                    got = VALUE_END;
+                    break;
+                }
+                v.b = *p++;
+                break;
+            case TYPE_FLOAT: {
+                if (!at_hand(4)) {
+                    got = VALUE_END;
+                    break;
+                }
+                uint32_t bits = static_cast<uint32_t>(le16(p)) | static_cast<uint32_t>(le16(p + 2)) << 16;
+                std::memcpy(&v.f, &bits, sizeof bits);
+                p += 4;
+                break;
+            }
+            case TYPE_STRING: {
+                if (!at_hand(1)) {
+                    got = VALUE_END;
+                    break;
+                }
+                size_t length = *p++;
+                if (length == LONG_LENGTH) {
+                    if (!at_hand(2)) {
+                        got = VALUE_END;
+                        break;
+                    }
+                    length = le16(p);
+                    p += 2;
+                }
+                if (length > MAX_FILE_STRING) {
+                    got = VALUE_TOO_LONG;
+                    break;
+                }
+                if (!at_hand(length + 1)) {  // the characters and the terminator
+                    got = VALUE_END;
+                    break;
+                }
+                if (!r.check) {
+                    std::memcpy(v.s, p, length);
+                    v.s[length] = 0;
+                }
+                p += length + 1;
+                break;
+            }
+            default:
+                break;
+            }
+        }
         if (got == VALUE_TOO_LONG) {
             result = READ_IMPROPER_FORMAT;
             break;

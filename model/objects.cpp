@@ -381,25 +381,23 @@ void link_after_load() {
         if (c->label) c->label->move_mark_a = 1;
     }
 
-    // The figures by id, and for equal ids in list order, so that a lookup
-    // finds the first figure of the list with that id.
-    struct ById {
-        int16_t id;
-        int order;
-        Figure* figure;
-    };
-    std::vector<ById> by_id;
-    by_id.reserve(static_cast<size_t>(std::max<int16_t>(diagram.figures.count, 0)));
-    int order = 0;
+    // The figures by id, in a table over the range of their ids; of equal
+    // ids the first figure of the list holds the place.
+    int lowest = 0, highest = -1;  // no figures: an empty range
+    for (ListNode* n = list_next_node(diagram.figures, nullptr); n; n = list_next_node(diagram.figures, n)) {
+        int id = static_cast<Figure*>(n->data)->id;
+        bool first = highest < lowest;
+        if (first || id < lowest) lowest = id;
+        if (first || id > highest) highest = id;
+    }
+    std::vector<Figure*> by_id(static_cast<size_t>(highest - lowest + 1), nullptr);
     for (ListNode* n = list_next_node(diagram.figures, nullptr); n; n = list_next_node(diagram.figures, n)) {
         auto* f = static_cast<Figure*>(n->data);
-        by_id.push_back({f->id, order++, f});
+        Figure*& place = by_id[static_cast<size_t>(f->id - lowest)];
+        if (!place) place = f;
     }
-    std::sort(by_id.begin(), by_id.end(),
-              [](const ById& a, const ById& b) { return a.id != b.id ? a.id < b.id : a.order < b.order; });
-    auto find = [&by_id](int16_t id) -> Figure* {
-        auto it = std::lower_bound(by_id.begin(), by_id.end(), id, [](const ById& e, int16_t v) { return e.id < v; });
-        return it != by_id.end() && it->id == id ? it->figure : nullptr;
+    auto find = [&by_id, lowest, highest](int16_t id) -> Figure* {
+        return id >= lowest && id <= highest ? by_id[static_cast<size_t>(id - lowest)] : nullptr;
     };
 
     list_first(diagram.connectors);
