@@ -490,21 +490,25 @@ bool export_into(const ExportOptions& o, const char* dos_path, DosFile* stream, 
     }
     page_geometry_update();
 
-    // The Print command's own print, from the page origin at zoom 1.0.
+    // The Print command's own print, from the page origin at zoom 1.0.  The
+    // diagram is dropped after it, so the view is not put back and redrawn
+    // as the Print command does for the user; nor is any connector erased
+    // from the screen as it goes.
     void (*saved_discard)() = output_discard_key;
     output_discard_key = nullptr;
     output_capture = capture;
     output_in_colour = o.colour;
     png_zoom = o.zoom != 0 ? o.zoom : 1.0f;
-    print_from_page_origin(capture ? nullptr : stream);
+    print_at_page_origin(capture ? nullptr : stream);
     output_stream = nullptr;
     output_in_colour = 0;
     png_zoom = 1.0f;
     output_capture = nullptr;
     output_discard_key = saved_discard;
+    kit_draw_unseen(true);
+    free_open_diagram();
     kit_draw_unseen(false);
     kit_restore_text_display();
-    free_open_diagram();
     return true;
 }
 

@@ -312,23 +312,13 @@ const char* print_diagram() {
 }
 
 void print_from_page_origin(DosFile* stream) {
-    // Zoom 1.0 at the page origin, the busy pointer.
     float old_zoom = zoom;
     int16_t old_origin_y = view_origin_y, old_origin_x = view_origin_x;
     uint8_t panel_was_shown = panel_shown;
     bool zoom_changed = old_zoom != 1.0f;
-    if (zoom_changed) set_zoom(1.0f, 0, 0);
-    set_view_origin(settings.page_origin_y, settings.page_origin_x);
-    read_pointer();
-    printing_in_progress = 1;
-    PointerShape old_shape = current_pointer_shape();
-    set_pointer_shape(POINTER_BUSY);
-
-    print_document(stream);
+    print_at_page_origin(stream);
 
     // Back to the view as it was.
-    printing_in_progress = 0;
-    set_pointer_shape(old_shape);
     if (zoom_changed) set_zoom(old_zoom, old_origin_y, old_origin_x);
     set_view_origin(old_origin_y, old_origin_x);
     read_pointer();
@@ -338,4 +328,19 @@ void print_from_page_origin(DosFile* stream) {
         panel_draw();
     }
     redraw_view();
+}
+
+void print_at_page_origin(DosFile* stream) {
+    // Zoom 1.0 at the page origin, the busy pointer.
+    if (zoom != 1.0f) set_zoom(1.0f, 0, 0);
+    set_view_origin(settings.page_origin_y, settings.page_origin_x);
+    read_pointer();
+    printing_in_progress = 1;
+    PointerShape old_shape = current_pointer_shape();
+    set_pointer_shape(POINTER_BUSY);
+
+    print_document(stream);
+
+    printing_in_progress = 0;
+    set_pointer_shape(old_shape);
 }

@@ -184,6 +184,10 @@ const char* print_diagram();
 // to the page origin, the document written, the zoom, the origin and the
 // command panel put back and the view redrawn.  The stream is not closed.
 void print_from_page_origin(DosFile* stream);
+// The first half of it: the view at zoom 1.0 and at the page origin, the
+// document written, the pointer's shape put back; the view is left there,
+// without its redraw, for a caller that drops the diagram afterwards.
+void print_at_page_origin(DosFile* stream);
 
 // Writes the whole document of the current printer type to an open stream:
 // the page geometry and printed area are taken from the settings, the
