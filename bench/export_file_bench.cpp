@@ -7,7 +7,13 @@
 //                          through the DOS layer;
 //   BM_ExportEpsDocument   the same Open and print, the document in memory;
 //   BM_PrintEpsInMemory    the print alone of the diagram already open (as
-//                          output_bench's BM_ExportEps).
+//                          output_bench's BM_ExportEps);
+// and the exporter's steps before and after the print, to show where the
+// whole path's time goes:
+//   BM_OpenAsExporter      the editor's Open of the file as the exporter runs
+//                          it (the colour screen without a window, the
+//                          drawing left out): check, load, redraw;
+//   BM_FreeAsExporter      the freeing of the opened diagram after the print.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -17,8 +23,12 @@
 #include <vector>
 
 #include "bench/big_diagram.h"
+#include "core/panel.h"
+#include "core/startup.h"
 #include "display/redraw.h"
+#include "display/view.h"
 #include "model/diagram_file.h"
+#include "model/file_commands.h"
 #include "model/objects.h"
 #include "output/export_command.h"
 #include "output/export_file.h"
@@ -26,6 +36,7 @@
 #include "output/print_setup.h"
 #include "platform/dos_host.h"
 #include "platform/host.h"
+#include "platform/kit.h"
 
 namespace {
 
@@ -105,8 +116,54 @@ void BM_PrintEpsInMemory(benchmark::State& state) {
     free_diagram();
 }
 
+void show_nothing(const char*) {}
+
+// The screen of the exporter's print (output/export_command.cpp).
+void enter_print_screen() {
+    kit_init_colour();
+    kit_set_palette(program_palette, 16);
+    set_display_mode_constants(KIT_COLOUR);
+    const KitColours& c = kit_colour_values();
+    background_colour = c.entry[1];
+    drawing_colour = (uint16_t)(c.entry[15] ^ background_colour);
+    current_colour = drawing_colour;
+    current_mode = KIT_XOR;
+    panel_shown = 0;
+    drawing_right = screen_width;
+    kit_set_display_page(0);
+    set_drawing_page(0);
+    clear_screen();
+}
+
+// The exporter's Open (timed) or its freeing (timed), the other untimed.
+void open_and_free(benchmark::State& state, bool time_open) {
+    std::string dos_path;
+    host_to_dos_path(diagram_file().c_str(), &dos_path);
+    printer_setup.printer_type = PRINTER_EPS;
+    void (*saved_message)(const char*) = file_message;
+    file_message = show_nothing;
+    for (auto _ : state) {
+        if (!time_open) state.PauseTiming();
+        enter_print_screen();
+        reset_diagram_settings(settings);
+        kit_draw_unseen(true);
+        if (!open_diagram(dos_path.c_str())) state.SkipWithError("not opened");
+        if (time_open) state.PauseTiming();
+        else state.ResumeTiming();
+        free_diagram();
+        kit_draw_unseen(false);
+        if (time_open) state.ResumeTiming();
+    }
+    file_message = saved_message;
+}
+
+void BM_OpenAsExporter(benchmark::State& state) { open_and_free(state, true); }
+void BM_FreeAsExporter(benchmark::State& state) { open_and_free(state, false); }
+
 }  // namespace
 
 BENCHMARK(BM_ExportEpsFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportEpsDocument)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrintEpsInMemory)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenAsExporter)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FreeAsExporter)->Unit(benchmark::kMillisecond);

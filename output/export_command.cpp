@@ -167,7 +167,15 @@ bool top_left_of_figures(int16_t* top, int16_t* left) {
     return true;
 }
 
+// Everything, the deleted lists too.  The labels go with the figures lists,
+// each from the head, rather than with their connectors: a label freed with
+// its connector is looked for along the whole list, which for a diagram of
+// many labelled connectors takes time that grows with the square of their
+// number.
 void free_open_diagram() {
+    for (ObjectList* connectors : {&diagram.connectors, &diagram.deleted_connectors})
+        for (ListNode* n = list_next_node(*connectors, nullptr); n; n = list_next_node(*connectors, n))
+            static_cast<Connector*>(n->data)->label = nullptr;
     while (Connector* c = static_cast<Connector*>(list_first(diagram.connectors))) free_connector(c);
     while (Figure* f = static_cast<Figure*>(list_first(diagram.figures))) free_figure(f);
     while (Connector* c = static_cast<Connector*>(list_first(diagram.deleted_connectors))) free_connector(c);

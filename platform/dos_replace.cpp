@@ -15,6 +15,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <memory>
 #include <string>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -173,11 +174,12 @@ struct StampHash {
 bool stamp_of_fd(int fd, DosFileStamp* stamp, bool counted) {
     StampHash hash;
     uint64_t size = 0;
-    std::vector<unsigned char> piece(HOST_PIECE);
-    unsigned char* buffer = piece.data();
+    // Left unfilled: every byte looked at is read into it first.
+    std::unique_ptr<unsigned char[]> piece(new unsigned char[HOST_PIECE]);
+    unsigned char* buffer = piece.get();
     for (;;) {
-        ssize_t n = counted ? host_pread(fd, buffer, piece.size(), static_cast<off_t>(size))
-                            : (++host_reads, pread(fd, buffer, piece.size(), static_cast<off_t>(size)));
+        ssize_t n = counted ? host_pread(fd, buffer, HOST_PIECE, static_cast<off_t>(size))
+                            : (++host_reads, pread(fd, buffer, HOST_PIECE, static_cast<off_t>(size)));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return false;
         if (n == 0) break;
