@@ -319,7 +319,7 @@ enum ValueRead { VALUE_OK, VALUE_END, VALUE_TOO_LONG };
 
 // The type each known tag must carry; 0 for tags that are not read.  A
 // field whose type byte differs is skipped.
-uint8_t settings_field_type(int tag) {
+constexpr uint8_t settings_field_type(int tag) {
     if ((tag >= 1 && tag <= 4) || tag == 8 || tag == 9 || (tag >= 11 && tag <= 18) || (tag >= 26 && tag <= 35) ||
         tag == 38 || tag == 39 || tag == 49 || tag == 50 || (tag >= 57 && tag <= 61))
         return TYPE_INT;
@@ -329,18 +329,31 @@ uint8_t settings_field_type(int tag) {
     return 0;
 }
 
-uint8_t figure_field_type(int tag) {
+constexpr uint8_t figure_field_type(int tag) {
     if ((tag >= 1 && tag <= 8) || tag == 10 || tag == 31 || (tag >= 33 && tag <= 36)) return TYPE_INT;
     if (tag >= 15 && tag <= 17) return TYPE_STRING;
     if (tag == 9 || (tag >= 11 && tag <= 14) || tag == 18 || (tag >= 20 && tag <= 30) || tag == 32) return TYPE_BYTE;
     return 0;
 }
 
-uint8_t connector_field_type(int tag) {
+constexpr uint8_t connector_field_type(int tag) {
     if (tag == 1 || tag == 2 || (tag >= 6 && tag <= 10)) return TYPE_INT;
     if (tag == 3 || tag == 5 || (tag >= 11 && tag <= 14)) return TYPE_BYTE;
     return 0;
 }
+
+// The same, looked up by the tag byte.
+struct FieldTypes {
+    uint8_t of[256];
+};
+constexpr FieldTypes field_types(uint8_t (*type_of)(int)) {
+    FieldTypes t{};
+    for (int tag = 0; tag < 256; ++tag) t.of[tag] = type_of(tag);
+    return t;
+}
+constexpr FieldTypes SETTINGS_FIELD_TYPES = field_types(settings_field_type);
+constexpr FieldTypes FIGURE_FIELD_TYPES = field_types(figure_field_type);
+constexpr FieldTypes CONNECTOR_FIELD_TYPES = field_types(connector_field_type);
 
 enum Record { NO_RECORD, SETTINGS_RECORD, FIGURE_RECORD, CONNECTOR_RECORD };
 
@@ -835,14 +848,14 @@ int read_all(Reader& r) {
             continue;
         }
         if (r.record == SETTINGS_RECORD) {
-            if (settings_field_type(tag) == type) store_settings(r, tag, r.value);
+            if (SETTINGS_FIELD_TYPES.of[tag] == type) store_settings(r, tag, r.value);
         } else if (r.record == FIGURE_RECORD) {
-            if (figure_field_type(tag) == type && !store_figure(r, r.figure, tag, r.value)) {
+            if (FIGURE_FIELD_TYPES.of[tag] == type && !store_figure(r, r.figure, tag, r.value)) {
                 result = READ_NO_MEMORY;
                 break;
             }
         } else if (r.record == CONNECTOR_RECORD) {
-            if (connector_field_type(tag) == type) store_connector(r, r.connector, tag, r.value);
+            if (CONNECTOR_FIELD_TYPES.of[tag] == type) store_connector(r, r.connector, tag, r.value);
         }
     }
 
