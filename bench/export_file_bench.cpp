@@ -18,6 +18,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -55,6 +56,13 @@ const std::string& diagram_file() {
     std::vector<char> folder(pattern.begin(), pattern.end());
     folder.push_back(0);
     if (!mkdtemp(folder.data())) return path;
+    // The folder goes when the benchmark ends, with what the runs left in it.
+    static std::string made;
+    made = folder.data();
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(made, ignored);
+    });
     host_set_backend(&host_null_backend());
     build_big_diagram(10000);
     std::vector<uint8_t> bytes;
