@@ -21,6 +21,7 @@
 #include "display/view.h"
 #include "model/diagram_file.h"
 #include "model/file_commands.h"
+#include "output/export_command.h"
 #include "platform/dos_host.h"
 #include "platform/host.h"
 #include "platform/kit.h"
@@ -41,22 +42,6 @@ int write_big(int figures, const char* path) {
 
 void show_nothing(const char*) {}
 
-// The screen of the exporter's print (output/export_command.cpp).
-void enter_print_screen() {
-    kit_init_colour();
-    kit_set_palette(program_palette, 16);
-    set_display_mode_constants(KIT_COLOUR);
-    const KitColours& c = kit_colour_values();
-    background_colour = c.entry[1];
-    drawing_colour = (uint16_t)(c.entry[15] ^ background_colour);
-    current_colour = drawing_colour;
-    current_mode = KIT_XOR;
-    panel_shown = 0;
-    drawing_right = screen_width;
-    kit_set_display_page(0);
-    set_drawing_page(0);
-    clear_screen();
-}
 
 int open_only(const char* path) {
     std::string dos_path;

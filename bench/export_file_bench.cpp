@@ -41,10 +41,6 @@
 
 namespace {
 
-void free_diagram() {
-    while (Connector* c = static_cast<Connector*>(list_first(diagram.connectors))) free_connector(c);
-    while (Figure* f = static_cast<Figure*>(list_first(diagram.figures))) free_figure(f);
-}
 
 // The diagram's file in a folder of its own; its host path.
 const std::string& diagram_file() {
@@ -67,7 +63,7 @@ const std::string& diagram_file() {
     build_big_diagram(10000);
     std::vector<uint8_t> bytes;
     write_diagram_bytes(bytes);
-    free_diagram();
+    free_open_diagram();
     path = std::string(folder.data()) + "/big.tno";
     if (FILE* f = std::fopen(path.c_str(), "wb")) {
         std::fwrite(bytes.data(), 1, bytes.size(), f);
@@ -121,27 +117,11 @@ void BM_PrintEpsInMemory(benchmark::State& state) {
         output_capture = nullptr;
     }
     state.counters["bytes"] = (double)document.size();
-    free_diagram();
+    free_open_diagram();
 }
 
 void show_nothing(const char*) {}
 
-// The screen of the exporter's print (output/export_command.cpp).
-void enter_print_screen() {
-    kit_init_colour();
-    kit_set_palette(program_palette, 16);
-    set_display_mode_constants(KIT_COLOUR);
-    const KitColours& c = kit_colour_values();
-    background_colour = c.entry[1];
-    drawing_colour = (uint16_t)(c.entry[15] ^ background_colour);
-    current_colour = drawing_colour;
-    current_mode = KIT_XOR;
-    panel_shown = 0;
-    drawing_right = screen_width;
-    kit_set_display_page(0);
-    set_drawing_page(0);
-    clear_screen();
-}
 
 // The exporter's Open (timed) or its freeing (timed), the other untimed.
 void open_and_free(benchmark::State& state, bool time_open) {
@@ -158,7 +138,7 @@ void open_and_free(benchmark::State& state, bool time_open) {
         if (!open_diagram(dos_path.c_str())) state.SkipWithError("not opened");
         if (time_open) state.PauseTiming();
         else state.ResumeTiming();
-        free_diagram();
+        free_open_diagram();
         kit_draw_unseen(false);
         if (time_open) state.ResumeTiming();
     }

@@ -167,6 +167,8 @@ bool top_left_of_figures(int16_t* top, int16_t* left) {
     return true;
 }
 
+}  // namespace
+
 // Everything, the deleted lists too.  The labels go with the figures lists,
 // each from the head, rather than with their connectors: a label freed with
 // its connector is looked for along the whole list, which for a diagram of
@@ -201,8 +203,6 @@ void enter_print_screen() {
     set_drawing_page(0);
     clear_screen();
 }
-
-}  // namespace
 
 int export_type_by_name(const std::string& name) {
     const std::string n = lower(name);

@@ -63,6 +63,13 @@ bool export_document(const ExportOptions& options, const char* dos_path, DosFile
 // The same into memory, with the bytes a text-mode stream writes.
 bool export_document(const ExportOptions& options, const char* dos_path, std::string* document, std::string* error);
 
+// The screen the exporter opens and prints on: the colour display without
+// a window, its colours and palette as start-up sets them, the command
+// panel hidden.
+void enter_print_screen();
+// Frees the open diagram whole, the deleted lists too.
+void free_open_diagram();
+
 // The bytes a DOS stream opened in text mode writes for the text: every line
 // feed becomes carriage return and line feed.
 std::string text_mode_bytes(const std::string& text);
