@@ -102,10 +102,7 @@ protected:
         return r;
     }
     PngImage shot(const std::string& name) {
-        PngImage image;
-        std::string error;
-        EXPECT_TRUE(png_read(dir + "/" + name, &image, &error)) << error;
-        return image;
+        return read_shot(dir + "/" + name);
     }
     bool shows(const std::string& name, const char* text, TextFont font = TextFont::SCREEN, uint32_t ink = 0xFFFFFF) {
         PngImage image = shot(name);

@@ -162,15 +162,12 @@ protected:
         return r;
     }
     PngImage shot(const std::string& name) {
-        PngImage image;
-        std::string error;
-        EXPECT_TRUE(png_read(dir + "/" + name, &image, &error)) << error;
-        return image;
+        return read_shot(dir + "/" + name);
     }
     // A message in the screen font, white on the colour display.
     bool shows(const std::string& name, const char* text) {
         PngImage image = shot(name);
-        return find_text(image, text, TextFont::SCREEN, 8, 0xFFFFFF, 0, 0, image.height - 1, image.width - 1).found;
+        return screen_text_shown(image, text);
     }
 
     std::string dir;

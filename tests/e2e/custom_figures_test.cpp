@@ -189,14 +189,11 @@ protected:
         return r;
     }
     PngImage shot(const std::string& name) {
-        PngImage image;
-        std::string error;
-        EXPECT_TRUE(png_read(dir + "/" + name, &image, &error)) << error;
-        return image;
+        return read_shot(dir + "/" + name);
     }
     bool shows(const std::string& name, const std::string& text, uint32_t ink) {
         PngImage image = shot(name);
-        return find_text(image, text, TextFont::SCREEN, 8, ink, 0, 0, image.height - 1, image.width - 1).found;
+        return screen_text_shown(image, text, ink);
     }
     // A figure shows selected when its top side is dotted.
     static bool shown_selected(const PngImage& image, Place p) {

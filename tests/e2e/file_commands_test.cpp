@@ -194,20 +194,17 @@ protected:
     }
 
     PngImage shot(const std::string& name) const {
-        PngImage image;
-        std::string error;
-        EXPECT_TRUE(png_read(path(name), &image, &error)) << error;
-        return image;
+        return read_shot(path(name));
     }
     // A message (white in the screen font) anywhere on the shot.
     bool shows_message(const std::string& name, const std::string& text) const {
         PngImage image = shot(name);
-        return find_text(image, text, TextFont::SCREEN, 8, 0xFFFFFF, 0, 0, image.height - 1, image.width - 1).found;
+        return screen_text_shown(image, text);
     }
     // A title or a menu label (black, the menu colour, in the screen font).
     bool shows_label(const std::string& name, const std::string& text, uint32_t ink = 0x000000) const {
         PngImage image = shot(name);
-        return find_text(image, text, TextFont::SCREEN, 8, ink, 0, 0, image.height - 1, image.width - 1).found;
+        return screen_text_shown(image, text, ink);
     }
     // Small text (black) anywhere, as in popups.
     bool shows_small(const std::string& name, const std::string& text) const {

@@ -103,10 +103,7 @@ protected:
     }
 
     PngImage shot(const std::string& name) {
-        PngImage image;
-        std::string error;
-        EXPECT_TRUE(png_read(dir + "/run/" + name, &image, &error)) << error;
-        return image;
+        return read_shot(dir + "/run/" + name);
     }
     // Black text on the white face (Hercules: dark on the lit popup).
     static uint32_t ink() { return 0x000000; }

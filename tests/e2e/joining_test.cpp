@@ -118,7 +118,7 @@ protected:
         PngImage image;
         std::string error;
         EXPECT_TRUE(png_read(dir + "/" + name, &image, &error)) << error;
-        return find_text(image, text, TextFont::SCREEN, 8, 0xFFFFFF, 0, 0, image.height - 1, image.width - 1).found;
+        return screen_text_shown(image, text);
     }
 
     std::string dir;

@@ -105,10 +105,7 @@ protected:
     }
 
     PngImage picture(const std::string& name) const {
-        PngImage image;
-        std::string error;
-        EXPECT_TRUE(png_read(dir + "/" + name, &image, &error)) << error;
-        return image;
+        return read_shot(dir + "/" + name);
     }
     // Text in the screen font (titles, menu labels: black; the message box:
     // white) or in the small font (dialog fields and lists: black).

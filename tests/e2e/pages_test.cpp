@@ -71,10 +71,7 @@ protected:
         return r;
     }
     PngImage shot(const std::string& name) {
-        PngImage image;
-        std::string error;
-        EXPECT_TRUE(png_read(dir + "/" + name + ".png", &image, &error)) << error;
-        return image;
+        return read_shot(dir + "/" + name + ".png");
     }
     // The two shots of after(name) agree pixel for pixel in the drawing
     // area (left of the command panel, whose foot shows the maker's banner

@@ -53,10 +53,7 @@ protected:
     }
 
     PngImage shot(const std::string& name) {
-        PngImage image;
-        std::string error;
-        EXPECT_TRUE(png_read(dir + "/" + name, &image, &error)) << error;
-        return image;
+        return read_shot(dir + "/" + name);
     }
 
     // The small-font text exactly at its base row and left column.

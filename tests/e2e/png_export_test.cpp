@@ -24,10 +24,7 @@ int run(const std::string& command) {
 }
 
 PngImage read_png(const std::string& path) {
-    PngImage image;
-    std::string error;
-    EXPECT_TRUE(png_read(path, &image, &error)) << error;
-    return image;
+    return read_shot(path);
 }
 
 TEST(PngExport, ThePictureIsWhatTheEditorShows) {

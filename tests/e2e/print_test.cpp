@@ -128,10 +128,7 @@ protected:
     bool exists(const std::string& name) const { return std::filesystem::exists(dir + "/" + name); }
 
     PngImage shot(const std::string& name) const {
-        PngImage image;
-        std::string error;
-        EXPECT_TRUE(png_read(dir + "/" + name, &image, &error)) << error;
-        return image;
+        return read_shot(dir + "/" + name);
     }
     // The message box's text in the screen font, anywhere on the screen.
     static bool shows_message(const PngImage& image, const std::string& text) {

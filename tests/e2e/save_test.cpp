@@ -185,7 +185,7 @@ protected:
             ADD_FAILURE() << error;
             return false;
         }
-        return find_text(image, message, TextFont::SCREEN, 8, 0xFFFFFF, 0, 0, image.height - 1, image.width - 1).found;
+        return screen_text_shown(image, message);
     }
 
     std::string dir, user;

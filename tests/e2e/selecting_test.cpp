@@ -64,10 +64,7 @@ protected:
         return drawn < WIDTH - 2;
     }
     PngImage edit_shot() {
-        PngImage image;
-        std::string error;
-        EXPECT_TRUE(png_read(dir + "/edit.png", &image, &error)) << error;
-        return image;
+        return read_shot(dir + "/edit.png");
     }
 
     std::string dir;

@@ -82,15 +82,12 @@ protected:
     }
 
     PngImage picture(const std::string& name) {
-        PngImage image;
-        std::string error;
-        EXPECT_TRUE(png_read(dir + "/" + name, &image, &error)) << error;
-        return image;
+        return read_shot(dir + "/" + name);
     }
     // Text in the screen font, black (menu titles and labels).
     bool shows(const std::string& name, const std::string& text) {
         PngImage image = picture(name);
-        return find_text(image, text, TextFont::SCREEN, 8, 0x000000, 0, 0, image.height - 1, image.width - 1).found;
+        return screen_text_shown(image, text, 0x000000);
     }
     bool same_picture(const std::string& a, const std::string& b) {
         PngImage x = picture(a), y = picture(b);

@@ -89,10 +89,7 @@ PngImage rendered_postscript(const std::string& ps, const std::string& png) {
               0)
         << output;
     EXPECT_EQ(output.find("Error"), std::string::npos) << output;
-    PngImage image;
-    std::string error;
-    EXPECT_TRUE(png_read(png, &image, &error)) << error;
-    return image;
+    return read_shot(png);
 }
 
 long ink(const PngImage& image) {

@@ -91,10 +91,7 @@ protected:
     }
 
     PngImage shot(const std::string& name, const std::string& file) {
-        PngImage image;
-        std::string error;
-        EXPECT_TRUE(png_read(dir + "/" + name + "/" + file, &image, &error)) << error;
-        return image;
+        return read_shot(dir + "/" + name + "/" + file);
     }
 
     std::string dir;

@@ -48,10 +48,7 @@ ProbeRun run_probe(const std::string& name, const std::string& script, const std
 }
 
 PngImage shot(const ProbeRun& run, const std::string& file) {
-    PngImage image;
-    std::string error;
-    EXPECT_TRUE(png_read(run.dir + "/" + file, &image, &error)) << error;
-    return image;
+    return read_shot(run.dir + "/" + file);
 }
 
 constexpr uint32_t BLACK = 0x000000, WHITE = 0xFFFFFF, YELLOW = 0xFFFF55, LIGHT_GREEN = 0x55FF55;

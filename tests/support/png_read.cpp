@@ -1,5 +1,7 @@
 #include "tests/support/png_read.h"
 
+#include <gtest/gtest.h>
+
 #include <png.h>
 
 #include <cstring>
@@ -40,4 +42,11 @@ int png_count_colour(const PngImage& image, uint32_t rgb, int r1, int c1, int r2
         for (int c = c1; c <= c2; ++c)
             if (image.at(r, c) == rgb) ++n;
     return n;
+}
+
+PngImage read_shot(const std::string& path) {
+    PngImage image;
+    std::string error;
+    EXPECT_TRUE(png_read(path, &image, &error)) << error;
+    return image;
 }

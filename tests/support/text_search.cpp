@@ -59,3 +59,7 @@ TextPlace find_text(const PngImage& image, const std::string& text, TextFont fon
         }
     return place;
 }
+
+bool screen_text_shown(const PngImage& image, const std::string& text, uint32_t ink) {
+    return find_text(image, text, TextFont::SCREEN, 8, ink, 0, 0, image.height - 1, image.width - 1).found;
+}

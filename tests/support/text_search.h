@@ -22,3 +22,7 @@ struct TextPlace {
 // Hercules display, for the screen font).  The first place found, row by row.
 TextPlace find_text(const PngImage& image, const std::string& text, TextFont font, int advance, uint32_t ink, int r1,
                     int c1, int r2, int c2);
+
+// Whether the text is anywhere in the picture in the screen font (8 pixels
+// a character), lit in ink.
+bool screen_text_shown(const PngImage& image, const std::string& text, uint32_t ink = 0xFFFFFF);

@@ -114,10 +114,7 @@ protected:
         return s;
     }
     PngImage shot(const std::string& name) {
-        PngImage image;
-        std::string error;
-        EXPECT_TRUE(png_read(dir + "/" + name, &image, &error)) << error;
-        return image;
+        return read_shot(dir + "/" + name);
     }
     // The panel's first screen column and its zone columns (3 further right
     // on the Hercules display).
