@@ -96,8 +96,7 @@ struct Picture {
     int width = 0, height = 0, type = 0, page = 0;
     uint8_t palette[16] = {};
     std::vector<uint32_t> pixels;
-    std::vector<uint8_t> changed;  // rows changed since the backend last took the picture
-    std::vector<uint8_t> drawn;    // the rows to compose
+    std::vector<uint8_t> changed;  // the rows composed by the last call: those the backend gets
     bool pointer_in = false;       // a composited pointer is in the pixels
     PointerLook pointer{};         // and where and how
 };
@@ -463,11 +462,10 @@ const uint32_t* host_picture(const uint8_t** changed_rows) {
     const bool whole = !p.valid || p.width != w || p.height != h || p.type != kit_display_type() ||
                        p.page != page_number || std::memcmp(p.palette, kit_palette_registers(), 16) != 0;
     // The rows drawn on the shown page; those of the hidden page are taken
-    // too (it is composed whole when it comes to be shown).
-    std::vector<uint8_t> drawn[2] = {std::vector<uint8_t>(rows, 0), std::vector<uint8_t>(rows, 0)};
-    kit_take_changed_rows(0, drawn[0].data());
-    kit_take_changed_rows(1, drawn[1].data());
-    p.drawn = drawn[page_number == 1 ? 1 : 0];
+    // too and dropped (it is composed whole when it comes to be shown).
+    p.changed.assign(rows, 0);
+    kit_take_changed_rows(page_number, p.changed.data());
+    kit_take_changed_rows(page_number == 1 ? 0 : 1, nullptr);
     if (whole) {
         p.valid = true;
         p.width = w;
@@ -476,23 +474,21 @@ const uint32_t* host_picture(const uint8_t** changed_rows) {
         p.page = page_number;
         std::memcpy(p.palette, kit_palette_registers(), 16);
         p.pixels.assign(rows * static_cast<size_t>(w), 0);
-        p.drawn.assign(rows, 1);
-        p.changed.assign(rows, 0);
+        p.changed.assign(rows, 1);
         p.pointer_in = false;
     }
     // A composited pointer that moved or changed: its old and new rows.
     PointerLook look = composited_look();
-    if (p.pointer_in && !same_look(look, p.pointer)) mark_pointer_rows(p.pointer, p.drawn);
-    if (look.visible && (!p.pointer_in || !same_look(look, p.pointer))) mark_pointer_rows(look, p.drawn);
+    if (p.pointer_in && !same_look(look, p.pointer)) mark_pointer_rows(p.pointer, p.changed);
+    if (look.visible && (!p.pointer_in || !same_look(look, p.pointer))) mark_pointer_rows(look, p.changed);
     const uint8_t* page = kit_page_pixels(page_number);
     uint32_t colour[16];
     picture_colours(colour);
     for (size_t y = 0; y < rows; ++y) {
-        if (!p.drawn[y]) continue;
+        if (!p.changed[y]) continue;
         const uint8_t* from = page + y * static_cast<size_t>(w);
         uint32_t* to = p.pixels.data() + y * static_cast<size_t>(w);
         for (int x = 0; x < w; ++x) to[x] = colour[from[x] & 15];
-        p.changed[y] = 1;
     }
     // The pointer over the rows just composed (those under it that did not
     // change still show it).
@@ -500,7 +496,7 @@ const uint32_t* host_picture(const uint8_t** changed_rows) {
         int first = 0, last = -1;
         for (int r = 0; r < 16; ++r) {
             int y = look.row - look.hot_row + r;
-            if (y < 0 || y >= h || !p.drawn[static_cast<size_t>(y)]) continue;
+            if (y < 0 || y >= h || !p.changed[static_cast<size_t>(y)]) continue;
             if (last < first) first = y;
             last = y;
         }
@@ -508,11 +504,7 @@ const uint32_t* host_picture(const uint8_t** changed_rows) {
     }
     p.pointer_in = look.visible;
     p.pointer = look;
-    // Handed over: the rows changed since the last call.
-    static std::vector<uint8_t> handed;
-    handed = p.changed;
-    std::fill(p.changed.begin(), p.changed.end(), 0);
-    *changed_rows = handed.data();
+    *changed_rows = p.changed.data();
     return p.pixels.data();
 }
 

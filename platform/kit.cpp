@@ -530,7 +530,8 @@ uint32_t kit_change_count() { return kit.changes; }
 
 void kit_take_changed_rows(int page, uint8_t* rows) {
     uint8_t* mine = kit.changed_rows[page == 1 ? 1 : 0];
-    for (int r = 0; r < kit.height; ++r) rows[r] |= mine[r];
+    if (rows)
+        for (int r = 0; r < kit.height; ++r) rows[r] |= mine[r];
     std::memset(mine, 0, sizeof kit.changed_rows[0]);
 }
 

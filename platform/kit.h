@@ -132,7 +132,8 @@ const uint8_t* kit_palette_registers();
 uint32_t kit_change_count();
 // The screen rows (0 at the top) of a page drawn into since the last call
 // for that page: rows[r] becomes 1 for each (kit_height() entries; rows
-// already 1 stay so).  After a mode is entered every row counts as drawn.
+// already 1 stay so; null: they are only forgotten).  After a mode is
+// entered every row counts as drawn.
 void kit_take_changed_rows(int page, uint8_t* rows);
 // 0xRRGGBB of an EGA 6-bit palette value (primary bit 2/3, secondary 1/3).
 uint32_t kit_ega_rgb(uint8_t ega6);
